@@ -1,0 +1,69 @@
+#include "Appearance.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace vorantel {
+
+QStringList labelFaceSubstitutes()
+{
+    return {QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP")};
+}
+
+void installFontSubstitutions()
+{
+    // Debian's IPA fonts bring no fontconfig alias for this face: without the
+    // substitution Latin text falls to DejaVu Sans and Japanese to the
+    // fixed-pitch IPA Gothic, and the labels lose their widths.
+    QFont::insertSubstitutions(kLabelFace, labelFaceSubstitutes());
+}
+
+QFont labelFont(double points, bool bold)
+{
+    QFont font(kLabelFace);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QFont defaultFont()
+{
+    QFont font = QApplication::font();
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return font;
+}
+
+QColor schemeColour(QPalette::ColorRole role)
+{
+    return QApplication::palette().color(role);
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+void setBackground(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    // Buttons and options fill with Button, everything else with Window.
+    palette.setColor(widget->backgroundRole(), colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void centreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() != nullptr ? window->screen() : QApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+} // namespace vorantel

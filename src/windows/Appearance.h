@@ -1,0 +1,41 @@
+// The fonts and colours the windows are drawn with.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+class QWidget;
+
+namespace vorantel {
+
+// The proportional Japanese Gothic face every label asks for.
+inline const QString kLabelFace = QStringLiteral("ＭＳ Ｐゴシック");
+
+// Where that face is missing, the faces drawn instead, best first: IPA P
+// Gothic has the same metrics, so the layout keeps its widths.
+QStringList labelFaceSubstitutes();
+
+// Registers the substitutes for kLabelFace. Call before any font is made.
+void installFontSubstitutions();
+
+// kLabelFace at points, bold unless told otherwise.
+QFont labelFont(double points, bool bold = true);
+
+// The toolkit's default font, set so that it is not inherited from a parent
+// (the buttons and options of a frame with a font of its own).
+QFont defaultFont();
+
+// A colour of the user's scheme: the application palette's role.
+QColor schemeColour(QPalette::ColorRole role);
+
+// Text colour of a label, option or frame.
+void setTextColour(QWidget* widget, const QColor& colour);
+// An opaque background; without one a label is transparent.
+void setBackground(QWidget* widget, const QColor& colour);
+
+// Places a window that is about to be shown in the middle of its screen.
+void centreOnScreen(QWidget* window);
+
+} // namespace vorantel

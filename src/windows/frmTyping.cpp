@@ -1,0 +1,374 @@
+#include "frmTyping.h"
+
+#include "Appearance.h"
+#include "FaultReport.h"
+#include "Icons.h"
+#include "ModeOption.h"
+#include "Twips.h"
+#include "frmAbout.h"
+#include "lesson/PromptSources.h"
+#include "windows/help/ShowHelp.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <optional>
+
+namespace vorantel {
+namespace {
+
+// Colours of the layout: fixed ones, and roles of the user's scheme.
+enum class Ink { HighlightText, ButtonText, PaleYellow, Orange, Red };
+
+QColor inkColour(Ink ink)
+{
+    switch (ink) {
+    case Ink::HighlightText: return schemeColour(QPalette::HighlightedText);
+    case Ink::ButtonText: return schemeColour(QPalette::ButtonText);
+    case Ink::PaleYellow: return {255, 255, 128};
+    case Ink::Orange: return {255, 128, 0};
+    case Ink::Red: return {255, 0, 0};
+    }
+    return {};
+}
+
+struct LabelSpec {
+    const char* name;
+    std::optional<Label> field; // the display field it binds, if any
+    const char* text;
+    int left, top, width, height; // twips
+    Ink ink;
+    bool opaque; // a white box (system highlight text) instead of transparent
+    Qt::Alignment alignment;
+    double points;
+    bool border;
+};
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
+constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignTop;
+
+// Back to front.
+const LabelSpec kLabels[] = {
+    {"lblTxt", Label::lblTxt, "", 615, 1440, 8775, 1095, Ink::PaleYellow, false, kCentre, 48, true},
+    {"lblJpn", Label::lblJpn, "", 1095, 960, 7815, 495, Ink::Orange, false, kCentre, 15.75, true},
+    {"lblMessage", Label::lblMessage, "", 3975, 240, 2055, 495, Ink::Red, false, kCentre, 24, false},
+    {"Label2", std::nullopt, "残り時間", 1380, 2910, 1335, 255, Ink::HighlightText, false, kRight, 12, false},
+    {"lblTime", Label::lblTime, "60", 2940, 2700, 495, 495, Ink::HighlightText, false, kRight, 24, false},
+    {"lbltimePoint", Label::lbltimePoint, "．", 3465, 2760, 240, 375, Ink::HighlightText, false, kLeft, 18, false},
+    {"lblTime2", Label::lblTime2, "0", 3615, 2790, 255, 375, Ink::HighlightText, false, kLeft, 18, false},
+    {"Label6", std::nullopt, "秒", 4035, 2910, 375, 255, Ink::HighlightText, false, kLeft, 12, false},
+    {"Label1", std::nullopt, "タイプ数", 675, 3510, 855, 255, Ink::HighlightText, false, kCentre, 9, false},
+    {"Label3", std::nullopt, "正解数", 1875, 3510, 855, 255, Ink::HighlightText, false, kCentre, 9, false},
+    {"Label5", std::nullopt, "ミス数", 2955, 3510, 855, 255, Ink::HighlightText, false, kCentre, 9, false},
+    {"Label4", std::nullopt, "速度", 4035, 3510, 855, 255, Ink::HighlightText, false, kCentre, 9, false},
+    {"lblTotal", Label::lblTotal, "0", 675, 3870, 855, 255, Ink::ButtonText, true, kCentre, 9.75, false},
+    {"lblTrue", Label::lblTrue, "0", 1875, 3870, 855, 255, Ink::ButtonText, true, kCentre, 9.75, false},
+    {"lblFalse", Label::lblFalse, "0", 2955, 3870, 855, 255, Ink::ButtonText, true, kCentre, 9.75, false},
+    {"lblSpeed", Label::lblSpeed, "0", 4035, 3870, 855, 255, Ink::ButtonText, true, kCentre, 9.75, false},
+    {"Label7", std::nullopt, "文字/分", 4980, 3960, 720, 255, Ink::HighlightText, false, kLeft, 9, false},
+};
+
+// optMode 1 to 6 inside Frame1, two columns of three.
+constexpr QPoint kOptionPlaces[] = {{240, 240}, {1680, 240}, {240, 720}, {1680, 720}, {240, 1200}, {1680, 1200}};
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+frmTyping::frmTyping(SoundPlayer& sound, RandomSource& random, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmTyping"));
+    setWindowTitle(QStringLiteral("Vorantel Ver. 1.0"));
+    setWindowIcon(programIcon());
+    // Romaji keys arrive as plain characters even with a Japanese IME on.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(twipsSize(9750, 5655));
+    setBackground(client, Qt::black);
+    setCentralWidget(client);
+    buildControls(client);
+    buildModeFrame(client);
+    buildMenus();
+    // Client area fixed; the menu bar comes on top of it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    controls_.tmrStart = new QTimer(this);
+    controls_.tmrStart->setObjectName(QStringLiteral("tmrStart"));
+    controls_.tmrStart->setInterval(100);
+    controls_.tmrStart->setTimerType(Qt::PreciseTimer);
+    connect(controls_.tmrStart, &QTimer::timeout, this, &frmTyping::tmrStart_Timer);
+
+    display_ = std::make_unique<WindowDisplay>(controls_);
+    shell_ = std::make_unique<WindowShell>(this, [this] { finish(0); });
+    lesson_ = std::make_unique<Lesson>(*display_, sound, *shell_, random);
+
+    controls_.cmdStart->setFocus();
+    // The load step. A fault here leaves the constructor for main to report.
+    lesson_->load();
+}
+
+frmTyping::~frmTyping() = default;
+
+void frmTyping::buildControls(QWidget* client)
+{
+    for (const LabelSpec& spec : kLabels) {
+        auto* label = new QLabel(QString::fromUtf8(spec.text), client);
+        label->setObjectName(QString::fromLatin1(spec.name));
+        label->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(spec.alignment);
+        label->setFont(labelFont(spec.points));
+        setTextColour(label, inkColour(spec.ink));
+        if (spec.opaque) {
+            setBackground(label, schemeColour(QPalette::HighlightedText));
+        }
+        if (spec.border) {
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setLineWidth(1);
+        }
+        if (spec.field == Label::lblTime) {
+            // "60" is wider in IPA P Gothic than the designed box; the label
+            // grows to the left, away from its right-aligned edge, rather
+            // than cut the first digit.
+            QRect box = label->geometry();
+            box.setLeft(std::min(box.left(), box.right() - label->fontMetrics().horizontalAdvance(label->text())));
+            label->setGeometry(box);
+        }
+        if (spec.field) {
+            controls_.labels[static_cast<std::size_t>(*spec.field)] = label;
+        }
+    }
+
+    controls_.cmdStart = new QPushButton(QStringLiteral("開始"), client);
+    controls_.cmdStart->setObjectName(QStringLiteral("cmdStart"));
+    controls_.cmdStart->setGeometry(twipsRect(1395, 4470, 1455, 375));
+    controls_.cmdStart->setToolTip(QStringLiteral("頑張ってね～。"));
+    connect(controls_.cmdStart, &QPushButton::clicked, this, &frmTyping::cmdStart_Click);
+
+    controls_.cmdEnd = new QPushButton(QStringLiteral("終了"), client);
+    controls_.cmdEnd->setObjectName(QStringLiteral("cmdEnd"));
+    controls_.cmdEnd->setGeometry(twipsRect(3075, 4470, 1455, 375));
+    controls_.cmdEnd->setToolTip(QStringLiteral("もう終わりなの？"));
+    connect(controls_.cmdEnd, &QPushButton::clicked, this, &frmTyping::cmdEnd_Click);
+
+    for (QPushButton* button : {controls_.cmdStart, controls_.cmdEnd}) {
+        // The window has no default button: Enter acts on the focused one only.
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
+void frmTyping::buildModeFrame(QWidget* client)
+{
+    const QColor highlight3d = schemeColour(QPalette::Light);
+
+    auto* frame = new QGroupBox(QStringLiteral("ゲームモード"), client);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setGeometry(twipsRect(5940, 2880, 3135, 1935));
+    frame->setFont(labelFont(9));
+    frame->setToolTip(QStringLiteral("お好きなモードを選択してください。"));
+    setTextColour(frame, highlight3d);
+    setBackground(frame, Qt::black);
+
+    optModeGroup_ = new QButtonGroup(this);
+    optModeGroup_->setExclusive(true);
+    for (int index = kFirstMode; index <= kLastMode; ++index) {
+        const ModeInfo& mode = kModes[static_cast<std::size_t>(index - kFirstMode)];
+        const QPoint place = kOptionPlaces[index - kFirstMode];
+        auto* option = new ModeOption(fromView(mode.caption), frame);
+        option->setObjectName(QStringLiteral("optMode%1").arg(index));
+        option->setGeometry(twipsRect(place.x(), place.y(), 1335, 495));
+        option->setToolTip(fromView(mode.toolTip));
+        option->setFont(defaultFont());
+        option->setFocusPolicy(Qt::StrongFocus);
+        setTextColour(option, highlight3d);
+        setBackground(option, Qt::black);
+        optModeGroup_->addButton(option, index);
+        controls_.optMode[static_cast<std::size_t>(index - kFirstMode)] = option;
+    }
+    // clicked, unlike toggled, comes from the player only: a click, Space,
+    // or an arrow key moving through the group.
+    connect(optModeGroup_, &QButtonGroup::idClicked, this, &frmTyping::optMode_Click);
+
+    QWidget::setTabOrder(controls_.cmdStart, controls_.cmdEnd);
+    QWidget* previous = controls_.cmdEnd;
+    for (QRadioButton* option : controls_.optMode) {
+        QWidget::setTabOrder(previous, option);
+        previous = option;
+    }
+}
+
+void frmTyping::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setFocusPolicy(Qt::NoFocus);
+
+    QMenu* menuGame = bar->addMenu(QStringLiteral("ゲーム(&G)"));
+    menuGame->setObjectName(QStringLiteral("menuGame"));
+    QAction* menuGameStart = menuGame->addAction(QStringLiteral("始めから(&N)"));
+    menuGameStart->setObjectName(QStringLiteral("menuGameStart"));
+    connect(menuGameStart, &QAction::triggered, this, &frmTyping::menuGameStart_Click);
+    QAction* menuEnd = menuGame->addAction(QStringLiteral("終了(&E)"));
+    menuEnd->setObjectName(QStringLiteral("menuEnd"));
+    connect(menuEnd, &QAction::triggered, this, &frmTyping::menuEnd_Click);
+
+    QMenu* mnuHelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    QAction* mnuVersionInfo = mnuHelp->addAction(QStringLiteral("バージョン情報(&A)"));
+    mnuVersionInfo->setObjectName(QStringLiteral("mnuVersionInfo"));
+    connect(mnuVersionInfo, &QAction::triggered, this, &frmTyping::mnuVersionInfo_Click);
+    QAction* mnuDispHelpFile = mnuHelp->addAction(QStringLiteral("ヘルプファイルを表示(&H)"));
+    mnuDispHelpFile->setObjectName(QStringLiteral("mnuDispHelpFile"));
+    connect(mnuDispHelpFile, &QAction::triggered, this, &frmTyping::mnuDispHelpFile_Click);
+}
+
+template <class Call> void frmTyping::guarded(Call&& call)
+{
+    if (finished_) {
+        return;
+    }
+    try {
+        call();
+    } catch (const std::exception& error) {
+        fault(error);
+    }
+}
+
+void frmTyping::fault(const std::exception& error)
+{
+    if (finished_) {
+        return;
+    }
+    // Stop first: no tick may run on the corrupt state while the box is open.
+    controls_.tmrStart->stop();
+    setEnabled(false);
+    reportFault(this, error);
+    finish(kFaultExitCode);
+}
+
+void frmTyping::finish(int exitCode)
+{
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    controls_.tmrStart->stop();
+    hide();
+    emit endRequested(exitCode);
+}
+
+void frmTyping::cmdStart_Click()
+{
+    guarded([this] { lesson_->start(); });
+}
+
+void frmTyping::cmdEnd_Click()
+{
+    guarded([this] { lesson_->end(); });
+}
+
+void frmTyping::optMode_Click(int index)
+{
+    guarded([this, index] { lesson_->chooseMode(index); });
+}
+
+void frmTyping::menuGameStart_Click()
+{
+    guarded([this] { lesson_->startOver(); });
+}
+
+void frmTyping::menuEnd_Click()
+{
+    shell_->holdResults();
+    guarded([this] { lesson_->quit(); });
+    if (!finished_) {
+        guarded([this] { shell_->releaseResults(); });
+    }
+}
+
+void frmTyping::mnuVersionInfo_Click()
+{
+    shell_->holdResults();
+    {
+        frmAbout about(this);
+        about.exec();
+    }
+    if (!finished_) {
+        guarded([this] { shell_->releaseResults(); });
+    }
+}
+
+void frmTyping::mnuDispHelpFile_Click()
+{
+    guarded([this] { showHelp(this); });
+}
+
+void frmTyping::tmrStart_Timer()
+{
+    guarded([this] { lesson_->tick(); });
+}
+
+bool frmTyping::holdsKeyboard() const
+{
+    const QWidget* focus = focusWidget();
+    return focus == nullptr || focus == this;
+}
+
+void frmTyping::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (!holdsKeyboard() || text.isEmpty()) {
+        // Shift, arrows, function keys; or a key a focused control let pass.
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // One call per character; a surrogate pair is one character.
+    for (const char32_t code : text.toUcs4()) {
+        guarded([this, code] { lesson_->keyPress(static_cast<std::int32_t>(code)); });
+        if (finished_) {
+            return;
+        }
+    }
+}
+
+void frmTyping::inputMethodEvent(QInputMethodEvent* event)
+{
+    // Composition and commit text are never judged as keys.
+    event->accept();
+}
+
+void frmTyping::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    finish(0);
+}
+
+void frmTyping::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        centreOnScreen(this);
+    }
+}
+
+} // namespace vorantel

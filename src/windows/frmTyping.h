@@ -1,0 +1,81 @@
+// The main window: the lesson's display fields as real controls, the
+// commands of the buttons, options and menus, and the key handler.
+#pragma once
+
+#include "WindowDisplay.h"
+#include "WindowShell.h"
+#include "lesson/Lesson.h"
+
+#include <QMainWindow>
+
+#include <exception>
+#include <memory>
+
+class QButtonGroup;
+class QTimer;
+
+namespace vorantel {
+
+class RandomSource;
+class SoundPlayer;
+
+class frmTyping final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the window and runs its load step (mode "cpp", option 1 with
+    // the selection cue). The sound player and random source outlive it.
+    frmTyping(SoundPlayer& sound, RandomSource& random, QWidget* parent = nullptr);
+    ~frmTyping() override;
+
+    const Lesson& lesson() const { return *lesson_; }
+
+signals:
+    // The program should end now with this status: 0 for End, Quit and the
+    // closing of the window, kFaultExitCode after a fault.
+    void endRequested(int exitCode);
+
+public slots:
+    // The Timer event of tmrStart, every 100 ms while the clock runs. Public
+    // so that a test can run the 600 ticks of a lesson without waiting.
+    void tmrStart_Timer();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls(QWidget* client);
+    void buildModeFrame(QWidget* client);
+    void buildMenus();
+
+    void cmdStart_Click();
+    void cmdEnd_Click();
+    void optMode_Click(int index);
+    void menuGameStart_Click();
+    void menuEnd_Click();
+    void mnuVersionInfo_Click();
+    void mnuDispHelpFile_Click();
+
+    // Whether a key belongs to the key handler: only while no control of the
+    // window holds the keyboard, so a key a focused button ignored and Qt
+    // passed up is not judged.
+    bool holdsKeyboard() const;
+
+    // Runs a call into the lesson; a fault is reported and ends the program.
+    template <class Call> void guarded(Call&& call);
+    void fault(const std::exception& error);
+    void finish(int exitCode);
+
+    TypingControls controls_;
+    QButtonGroup* optModeGroup_ = nullptr;
+    std::unique_ptr<WindowDisplay> display_;
+    std::unique_ptr<WindowShell> shell_;
+    std::unique_ptr<Lesson> lesson_;
+    bool finished_ = false;
+    bool placed_ = false;
+};
+
+} // namespace vorantel
