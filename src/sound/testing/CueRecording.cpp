@@ -1,0 +1,78 @@
+#include "CueRecording.h"
+
+#include "sound/CueClips.h"
+#include "sound/WaveReader.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace vorantel::testing {
+namespace {
+
+constexpr std::uint8_t kSilence = 128;
+// Long enough that the fade-in at a clip's start is found nowhere else.
+constexpr std::size_t kSignature = 64;
+
+} // namespace
+
+ClipSamples builtInClipSamples()
+{
+    ClipSamples clips;
+    for (Cue cue : kAllCues) {
+        const ClipBytes image = loadCueClip(cue);
+        const WaveReadResult wave = readWave(*image);
+        clips[cue] = std::vector<std::uint8_t>(wave.clip.samples.begin(), wave.clip.samples.end());
+    }
+    return clips;
+}
+
+bool RecordingReading::everyCutClean() const
+{
+    return strayBytes == 0;
+}
+
+RecordingReading readRecording(std::span<const std::uint8_t> recording, const ClipSamples& clips)
+{
+    RecordingReading reading;
+    std::vector<bool> explained(recording.size(), false);
+    for (const auto& [cue, samples] : clips) {
+        const auto sounding = [](std::uint8_t s) { return s != kSilence; };
+        const auto first = std::find_if(samples.begin(), samples.end(), sounding);
+        if (first == samples.end()) {
+            continue;
+        }
+        const auto last = std::find_if(samples.rbegin(), samples.rend(), sounding).base();
+        const auto audible = static_cast<std::size_t>(first - samples.begin());
+        const auto signatureEnd = first + std::min<std::ptrdiff_t>(kSignature, last - first);
+        const std::boyer_moore_horspool_searcher searcher(first, signatureEnd);
+        auto at = recording.begin();
+        while (true) {
+            const auto found = std::search(at, recording.end(), searcher);
+            if (found == recording.end()) {
+                break;
+            }
+            const auto mismatch = std::mismatch(found, recording.end(), first, last);
+            const auto from = static_cast<std::size_t>(found - recording.begin());
+            HeardClip clip;
+            clip.cue = cue;
+            clip.audible = audible;
+            clip.start = from - std::min(audible, from);
+            clip.heard = static_cast<std::size_t>(mismatch.first - found);
+            clip.full = mismatch.second == last;
+            std::fill(explained.begin() + static_cast<std::ptrdiff_t>(from),
+                      explained.begin() + static_cast<std::ptrdiff_t>(from + clip.heard), true);
+            reading.clips.push_back(clip);
+            at = mismatch.first;
+        }
+    }
+    std::sort(reading.clips.begin(), reading.clips.end(),
+              [](const HeardClip& a, const HeardClip& b) { return a.start < b.start; });
+    for (std::size_t i = 0; i < recording.size(); ++i) {
+        if (recording[i] != kSilence && !explained[i]) {
+            ++reading.strayBytes;
+        }
+    }
+    return reading;
+}
+
+} // namespace vorantel::testing

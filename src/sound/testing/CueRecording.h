@@ -1,0 +1,44 @@
+// Reads a recording of the null sink's monitor back into the clips it holds.
+// The path from player to monitor keeps bytes unchanged (same rate, format
+// and unity volume), so a clip is found by its exact samples: where it
+// started, how much of it sounded, and whether anything sounded that no clip
+// explains from its first sample (a clip resumed midway, a tail left after a
+// cut-off, noise).
+#pragma once
+
+#include "lesson/Sound.h"
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+namespace vorantel::testing {
+
+// The samples of each cue's clip, as the player sends them.
+using ClipSamples = std::map<Cue, std::vector<std::uint8_t>>;
+
+// The embedded clips, read with the program's own WAVE reader.
+ClipSamples builtInClipSamples();
+
+struct HeardClip {
+    Cue cue{};
+    std::size_t start = 0;   // recording index of the clip's sample 0
+    std::size_t audible = 0; // index in the clip of its first sample that is not silence
+    std::size_t heard = 0;   // samples that sounded unchanged from the first audible one on
+    bool full = false;       // heard through its last sample that is not silence
+};
+
+struct RecordingReading {
+    std::vector<HeardClip> clips; // by start
+    std::size_t strayBytes = 0;   // sounding samples no clip explains
+
+    // Clips that were cut off cleanly: each clip not heard in full ends
+    // where the next one starts (or where a stop silenced it), and nothing
+    // stray sounded.
+    bool everyCutClean() const;
+};
+
+RecordingReading readRecording(std::span<const std::uint8_t> recording, const ClipSamples& clips);
+
+} // namespace vorantel::testing

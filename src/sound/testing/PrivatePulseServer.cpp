@@ -1,0 +1,183 @@
+#include "PrivatePulseServer.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace vorantel::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool exited(pid_t pid, int& status)
+{
+    return ::waitpid(pid, &status, WNOHANG) == pid;
+}
+
+} // namespace
+
+bool pulseAudioInstalled()
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t from = 0;
+    while (from <= dirs.size()) {
+        const std::size_t to = std::min(dirs.find(':', from), dirs.size());
+        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(from, to - from)) / "pulseaudio";
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return true;
+        }
+        from = to + 1;
+    }
+    return false;
+}
+
+PrivatePulseServer::PrivatePulseServer()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorantel-pulse-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) {
+        folder_ = pattern;
+    }
+}
+
+PrivatePulseServer::~PrivatePulseServer()
+{
+    stop();
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+std::string PrivatePulseServer::address() const
+{
+    return "unix:" + folder_ + "/native";
+}
+
+bool PrivatePulseServer::start()
+{
+    if (running()) {
+        return true;
+    }
+    if (folder_.empty()) {
+        error_ = "no temporary folder";
+        return false;
+    }
+    const std::string sink = std::string("module-null-sink sink_name=") + kSinkName +
+                             " rate=22050 channels=1 format=u8";
+    const std::string socket = "module-native-protocol-unix auth-anonymous=1 socket=" + folder_ + "/native";
+    std::vector<std::string> args = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                     "--use-pid-file=no", "--system=no", "--realtime=no",
+                                     "--high-priority=no", "--disable-shm=yes", "--log-target=stderr",
+                                     "--log-level=error", "-L", sink, "-L", socket};
+    // A bare environment: nothing leads the server to the desktop's session,
+    // its D-Bus or its X display.
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> env = {
+        "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+        "HOME=" + folder_,
+        "XDG_RUNTIME_DIR=" + folder_,
+        "PULSE_RUNTIME_PATH=" + folder_,
+        "PULSE_STATE_PATH=" + folder_ + "/state",
+        "XDG_CONFIG_HOME=" + folder_ + "/config",
+        "DBUS_SESSION_BUS_ADDRESS=disabled:",
+        "LANG=C",
+    };
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+
+    pid_t pid = -1;
+    if (const int rc = ::posix_spawnp(&pid, "pulseaudio", nullptr, nullptr, argv.data(), envp.data()); rc != 0) {
+        error_ = "cannot start pulseaudio: errno " + std::to_string(rc);
+        return false;
+    }
+    pid_ = pid;
+    // Generous: a loaded CI machine may take seconds to bring a server up.
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (exited(pid_, status)) {
+            pid_ = -1;
+            error_ = "pulseaudio exited at start-up with status " + std::to_string(status);
+            return false;
+        }
+        if (answers()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    error_ = "pulseaudio did not answer within 20 s";
+    stop();
+    return false;
+}
+
+void PrivatePulseServer::stop()
+{
+    if (!running()) {
+        return;
+    }
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!exited(pid_, status)) {
+        if (Clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = -1;
+}
+
+bool PrivatePulseServer::answers() const
+{
+    struct stat info {};
+    if (::stat((folder_ + "/native").c_str(), &info) != 0) {
+        return false;
+    }
+    pa_mainloop* loop = pa_mainloop_new();
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "vorantel-test-probe");
+    bool ready = false;
+    if (pa_context_connect(context, address().c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+        const auto deadline = Clock::now() + std::chrono::seconds(2);
+        while (Clock::now() < deadline) {
+            const pa_context_state_t state = pa_context_get_state(context);
+            if (state == PA_CONTEXT_READY) {
+                ready = true;
+                break;
+            }
+            if (!PA_CONTEXT_IS_GOOD(state)) {
+                break;
+            }
+            pa_mainloop_prepare(loop, 50 * 1000);
+            pa_mainloop_poll(loop);
+            pa_mainloop_dispatch(loop);
+        }
+    }
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    pa_mainloop_free(loop);
+    return ready;
+}
+
+} // namespace vorantel::testing
