@@ -24,6 +24,24 @@ struct MemFile : mspack_file {
 MemFile* mem(mspack_file* file) { return static_cast<MemFile*>(file); }
 
 constexpr const char* kArchiveName = "archive";
+
+// The ITSF header carries two GUIDs, {7C01FD10-...} and {7C01FD11-...}.
+// Free Pascal's chmcmd (3.2.2, the compiler Debian ships) writes the first
+// one twice, and libmspack refuses such a header as a bad signature; other
+// readers accept it. Mend that one byte in our copy.
+void acceptFreePascalHeader(std::string& bytes) {
+    constexpr std::size_t kFirstGuid = 0x18;
+    constexpr std::size_t kSecondGuid = 0x28;
+    constexpr std::size_t kGuidSize = 16;
+    static constexpr unsigned char kFirst[kGuidSize] = {0x10, 0xFD, 0x01, 0x7C, 0xAA, 0x7B, 0xD0, 0x11,
+                                                        0x9E, 0x0C, 0x00, 0xA0, 0xC9, 0x22, 0xE6, 0xEC};
+    if (bytes.size() < kSecondGuid + kGuidSize || bytes.compare(0, 4, "ITSF") != 0) return;
+    const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (std::memcmp(header + kFirstGuid, kFirst, kGuidSize) == 0 &&
+        std::memcmp(header + kSecondGuid, kFirst, kGuidSize) == 0) {
+        bytes[kSecondGuid] = 0x11;
+    }
+}
 constexpr const char* kSinkName = "entry";
 
 struct MemorySystem : mspack_system {
@@ -116,6 +134,7 @@ std::unique_ptr<ChmArchive> ChmArchive::open(std::string bytes) {
 
     auto state = std::make_unique<State>();
     state->bytes = std::move(bytes);
+    acceptFreePascalHeader(state->bytes);
     MemorySystem& system = state->system;
     system.open = memOpen;
     system.close = memClose;

@@ -54,10 +54,14 @@ void HelpBrowser::followLink(const QUrl& url) {
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
-    const QUrl resolved = name.isRelative() ? source().resolved(name) : name;
+    // Pictures and style sheets of a page are asked for while the page is
+    // being set up, before source() reports it: resolve them against the
+    // page loaded last.
+    const QUrl resolved = name.isRelative() ? loading_.resolved(name) : name;
+    if (type == QTextDocument::HtmlResource) loading_ = resolved;
     std::optional<std::string> content;
     if (file_) {
-        if (const auto target = helpTargetOf(resolved, currentPath())) {
+        if (const auto target = helpTargetOf(resolved, loading_.path())) {
             content = type == QTextDocument::ImageResource ? file_->bytes(target->path) : file_->text(target->path);
         }
     }

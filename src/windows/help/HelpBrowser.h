@@ -38,6 +38,7 @@ private:
     void followLink(const QUrl& url);
 
     const help::HelpFile* file_ = nullptr;
+    QUrl loading_;
 };
 
 } // namespace vorantel

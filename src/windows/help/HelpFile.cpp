@@ -125,7 +125,8 @@ std::unique_ptr<HelpFile> HelpFile::fromBytes(std::string bytes) {
     auto archive = ChmArchive::open(std::move(bytes));
     if (!archive) return nullptr;
     std::unique_ptr<HelpFile> file(new HelpFile(std::move(archive)));
-    if (file->defaultTopic_.empty()) return nullptr;
+    // A file whose first page cannot be read is as good as none.
+    if (file->defaultTopic_.empty() || !file->bytes(file->defaultTopic_)) return nullptr;
     return file;
 }
 

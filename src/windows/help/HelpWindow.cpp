@@ -181,8 +181,9 @@ void HelpWindow::openEntry(const std::string& local) {
     if (const auto target = help::resolveLink("/", local)) browser_->showTarget(*target);
 }
 
-void HelpWindow::markCurrentPage() {
-    const QString current = browser_->currentPath();
+void HelpWindow::markCurrentPage(const QUrl& source) {
+    // The browser's history moves on only after it reports the new source.
+    const QString current = source.path();
     for (QTreeWidgetItemIterator it(contents_); *it; ++it) {
         const auto target = help::resolveLink("/", (*it)->data(0, kLocalRole).toString().toStdString());
         if (target && file_ && file_->entryName(target->path).value_or(std::string()) == current.toStdString()) {

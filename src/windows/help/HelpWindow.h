@@ -15,6 +15,7 @@ class QListWidget;
 class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 
 namespace vorantel {
 
@@ -40,7 +41,7 @@ private:
     void fillContents();
     void fillIndex();
     void openEntry(const std::string& local);
-    void markCurrentPage();
+    void markCurrentPage(const QUrl& source);
     void filterIndex(const QString& text);
 
     std::unique_ptr<help::HelpFile> file_;

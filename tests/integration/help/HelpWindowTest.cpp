@@ -1,0 +1,161 @@
+// The help window shows the built vorantel.chm beside the main window without
+// blocking it: it opens at the default topic, every link and picture of every
+// page loads from inside the file, links are followed, and nothing outside
+// the file (web, local files) is ever fetched or opened.
+#include "windows/help/HelpBrowser.h"
+#include "windows/help/HelpWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace vorantel {
+namespace {
+
+const QString kBuiltHelpFile = QStringLiteral(VORANTEL_BUILT_HELP_FILE);
+
+struct Reference {
+    QString href;
+    bool picture;
+};
+
+// Links and pictures as the browser's document holds them after layout.
+std::vector<Reference> documentReferences(const QTextDocument& document) {
+    std::vector<Reference> references;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat()) references.push_back({format.toImageFormat().name(), true});
+            else if (format.isAnchor() && !format.anchorHref().isEmpty()) references.push_back({format.anchorHref(), false});
+        }
+    }
+    return references;
+}
+
+class HelpWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner.resize(400, 300);
+        owner.show();
+        window = new HelpWindow(&owner);
+        ASSERT_TRUE(window->openFile(kBuiltHelpFile)) << kBuiltHelpFile.toStdString();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    void TearDown() override { delete window; }
+
+    QWidget owner;
+    HelpWindow* window = nullptr;
+};
+
+TEST_F(HelpWindowTest, OpensAtTheDefaultTopicBesideItsOwnerWithoutBlockingIt) {
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_EQ(window->parentWidget(), &owner);
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Vorantel ヘルプ"));
+    EXPECT_EQ(window->browser()->currentPath(), QStringLiteral("/index.htm"));
+    EXPECT_TRUE(window->browser()->toPlainText().contains(QStringLiteral("Vorantel へようこそ")));
+    EXPECT_TRUE(window->message().isEmpty());
+
+    const auto* contents = window->findChild<QTreeWidget*>(QStringLiteral("helpContents"));
+    ASSERT_NE(contents, nullptr);
+    ASSERT_GE(contents->topLevelItemCount(), 1);
+    EXPECT_EQ(contents->topLevelItem(0)->text(0), QStringLiteral("Vorantel へようこそ"));
+    EXPECT_GE(contents->topLevelItem(0)->childCount(), 5);
+}
+
+TEST_F(HelpWindowTest, EveryLinkAndPictureOfEveryPageLoadsFromTheFile) {
+    const help::HelpFile* file = window->helpFile();
+    int links = 0;
+    int pictures = 0;
+    for (const std::string& page : file->pageNames()) {
+        HelpBrowser* browser = window->browser();
+        ASSERT_TRUE(browser->showTarget({page, ""})) << page;
+        ASSERT_EQ(browser->currentPath().toStdString(), page);
+        EXPECT_FALSE(browser->toPlainText().isEmpty()) << page;
+        for (const Reference& reference : documentReferences(*browser->document())) {
+            const QUrl url = browser->source().resolved(QUrl(reference.href));
+            const auto target = helpTargetOf(url, browser->currentPath());
+            ASSERT_TRUE(target) << page << ": " << reference.href.toStdString();
+            ASSERT_TRUE(file->entryName(target->path)) << page << ": " << reference.href.toStdString();
+            if (reference.picture) {
+                const QVariant data = browser->loadResource(QTextDocument::ImageResource, QUrl(reference.href));
+                EXPECT_FALSE(QImage::fromData(data.toByteArray()).isNull()) << reference.href.toStdString();
+                ++pictures;
+            } else {
+                ++links;
+            }
+        }
+    }
+    EXPECT_GE(links, 10);
+    EXPECT_GE(pictures, 1);
+}
+
+TEST_F(HelpWindowTest, ClickingALinkOpensItsPageAndBackReturns) {
+    HelpBrowser* browser = window->browser();
+    const QTextDocument* document = browser->document();
+    // The first link of the opening page, clicked where it is drawn.
+    int position = -1;
+    for (QTextBlock block = document->begin(); block.isValid() && position < 0; block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().anchorHref() == QStringLiteral("lesson.htm")) {
+                position = it.fragment().position() + 1;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(position, 0);
+    QTextCursor cursor(browser->document());
+    cursor.setPosition(position);
+    browser->setTextCursor(cursor);
+    browser->ensureCursorVisible();
+    const QPoint point = browser->cursorRect(cursor).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, point);
+    EXPECT_EQ(browser->currentPath(), QStringLiteral("/lesson.htm"));
+    EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("時計は最初のキーから")));
+    const auto* contents = window->findChild<QTreeWidget*>(QStringLiteral("helpContents"));
+    ASSERT_NE(contents->currentItem(), nullptr);
+    EXPECT_EQ(contents->currentItem()->text(0), QStringLiteral("レッスンの進み方"));
+
+    browser->backward();
+    EXPECT_EQ(browser->currentPath(), QStringLiteral("/index.htm"));
+}
+
+TEST_F(HelpWindowTest, LinksOutOfTheFileAreNotFollowed) {
+    HelpBrowser* browser = window->browser();
+    emit browser->anchorClicked(browser->source().resolved(QUrl(QStringLiteral("keys.htm#esc"))));
+    ASSERT_EQ(browser->currentPath(), QStringLiteral("/keys.htm"));
+    for (const char* outside : {"https://example.com/", "mailto:someone@example.com", "file:///etc/hostname",
+                                "javascript:alert(1)", "vorantel-help:/no-such-page.htm"}) {
+        emit browser->anchorClicked(QUrl(QString::fromLatin1(outside)));
+        EXPECT_EQ(browser->currentPath(), QStringLiteral("/keys.htm")) << outside;
+    }
+}
+
+TEST_F(HelpWindowTest, NothingOutsideTheFileIsLoaded) {
+    HelpBrowser* browser = window->browser();
+    const QUrl localPicture = QUrl::fromLocalFile(QStringLiteral(VORANTEL_HELP_SOURCE_DIR "/images/keyboard.png"));
+    ASSERT_TRUE(QFile::exists(localPicture.toLocalFile()));
+    EXPECT_TRUE(browser->loadResource(QTextDocument::ImageResource, localPicture).toByteArray().isEmpty());
+    EXPECT_TRUE(browser->loadResource(QTextDocument::HtmlResource, QUrl(QStringLiteral("http://127.0.0.1/"))).toString().isEmpty());
+
+    // A page pointing at a local picture: the document must not fall back to
+    // reading it from disk.
+    browser->setHtml(QStringLiteral("<p><img src=\"%1\"></p>").arg(localPicture.toString()));
+    const QVariant resource = browser->document()->resource(QTextDocument::ImageResource, localPicture);
+    EXPECT_TRUE(QImage::fromData(resource.toByteArray()).isNull());
+    EXPECT_NE(resource.userType(), QMetaType::QImage);
+    EXPECT_NE(resource.userType(), QMetaType::QPixmap);
+}
+
+} // namespace
+} // namespace vorantel
