@@ -1,0 +1,37 @@
+# The Debian package: `cmake --build <build> --target package` (or
+# `cpack --config <build>/CPackConfig.cmake`) writes vorantel_<version>_<arch>.deb
+# into the build folder. It holds whatever `cmake --install` installs.
+set(VORANTEL_PACKAGE_CONTACT "Vorantel developers <vorantel@localhost>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vorantel)
+set(CPACK_PACKAGE_VENDOR Vorantel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${VORANTEL_PACKAGE_CONTACT})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "typing-practice game for the Japanese desktop")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Six practice modes (C and C++ terms, emoticons, letters, letters and symbols,
+digits, romanised Japanese place names), one-minute lessons whose clock starts
+at the first key, and a report of every mistyped character at the end.")
+# The program reads its help file from the data folder it was built for, so
+# the package is rooted where the build was configured to install (use
+# -DCMAKE_INSTALL_PREFIX=/usr for a package that follows Debian policy).
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(VORANTEL_PACKAGE_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX} CACHE INTERNAL "Where the package puts the game")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the executable links (Qt, libpulse, libmspack) come from
+# dpkg-shlibdeps. Qt's platform plugins and its Japanese texts are loaded at
+# run time, so they are named here: without the first the window cannot
+# open, without the second Qt's own buttons and menus speak English.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+# The layout is drawn for a Japanese Gothic face, and the cues need a sound
+# server; without either the game still runs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, pulseaudio | pipewire-pulse")
+
+include(CPack)
