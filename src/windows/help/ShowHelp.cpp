@@ -3,6 +3,9 @@
 #include "HelpLocation.h"
 #include "HelpWindow.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace vorantel {
 
 void showHelp(QWidget* owner) {
@@ -11,6 +14,10 @@ void showHelp(QWidget* owner) {
     if (!window) {
         window = new HelpWindow(owner);
         window->openFile(findHelpFile());
+        // Centred on the owner's screen, as the game's own windows open.
+        if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+            window->move(screen->availableGeometry().center() - window->rect().center());
+        }
     } else if (!window->isOpen()) {
         // The file may have been put in place since the last try.
         window->openFile(findHelpFile());
