@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <span>
+#include <utility>
 
 namespace vorantel {
 namespace {
@@ -64,9 +65,9 @@ struct PulseCuePlayer::Engine {
     ClipBytes soundData;
     std::span<const std::uint8_t> samples;
     std::size_t fed = 0;
-    std::uint64_t clipGeneration = 0;
-    std::uint64_t drainingGeneration = 0;
-    int drainsInFlight = 0; // answered in order; only the last one may cork
+    // The drain of the clip that was fed in full; the server answers only the
+    // latest drain of a stream, so an older one is cancelled, never waited for.
+    pa_operation* drain = nullptr;
 
     std::atomic<Link> link{Link::Connecting};
     std::atomic<std::uint64_t> started{0};
@@ -74,6 +75,8 @@ struct PulseCuePlayer::Engine {
     std::atomic<std::uint64_t> rejected{0};
     std::atomic<WaveError> lastRejection{WaveError::None};
     std::atomic<std::uint64_t> connections{0};
+    std::atomic<std::uint64_t> underruns{0};
+    std::atomic<std::uint32_t> bufferBytes{0};
 
     // --- waking up --------------------------------------------------------
 
@@ -108,9 +111,18 @@ struct PulseCuePlayer::Engine {
 
     // --- playing ------------------------------------------------------------
 
+    void cancelDrain()
+    {
+        if (drain != nullptr) {
+            pa_operation_cancel(drain);
+            pa_operation_unref(drain);
+            drain = nullptr;
+        }
+    }
+
     void perform(int code)
     {
-        ++clipGeneration;
+        cancelDrain();
         pa_operation_unref(pa_stream_flush(stream, nullptr, nullptr));
         samples = {};
         fed = 0;
@@ -146,12 +158,14 @@ struct PulseCuePlayer::Engine {
             return;
         }
         const std::size_t n = std::min(wanted, samples.size() - fed);
-        pa_stream_write(stream, samples.data() + fed, n, nullptr, 0, PA_SEEK_RELATIVE);
+        // A clip's first bytes go where the server reads next: after an
+        // underrun or a flush its read position may have moved past ours.
+        const pa_seek_mode_t seek = fed == 0 ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE;
+        pa_stream_write(stream, samples.data() + fed, n, nullptr, 0, seek);
         fed += n;
         if (fed == samples.size()) {
-            drainingGeneration = clipGeneration;
-            ++drainsInFlight;
-            pa_operation_unref(pa_stream_drain(stream, &Engine::onDrained, this));
+            cancelDrain();
+            drain = pa_stream_drain(stream, &Engine::onDrained, this);
         }
     }
 
@@ -168,14 +182,22 @@ struct PulseCuePlayer::Engine {
         static_cast<Engine*>(self)->feed(bytes);
     }
 
+    static void onUnderflow(pa_stream*, void* self)
+    {
+        auto* engine = static_cast<Engine*>(self);
+        if (!engine->samples.empty() && engine->fed < engine->samples.size()) {
+            engine->underruns.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+
     static void onDrained(pa_stream*, int success, void* self)
     {
         auto* engine = static_cast<Engine*>(self);
-        // A drain that a newer cue interrupted must not cork that cue.
-        engine->drainsInFlight = std::max(0, engine->drainsInFlight - 1);
-        const bool last = engine->drainsInFlight == 0;
-        if (success != 0 && last && engine->stream != nullptr &&
-            engine->drainingGeneration == engine->clipGeneration) {
+        // Only the drain of the clip fed last gets here: a newer cue cancels it.
+        if (engine->drain != nullptr) {
+            pa_operation_unref(std::exchange(engine->drain, nullptr));
+        }
+        if (success != 0 && engine->stream != nullptr) {
             engine->cork(true);
         }
     }
@@ -254,14 +276,15 @@ struct PulseCuePlayer::Engine {
         }
         pa_stream_set_state_callback(stream, &Engine::onStreamState, this);
         pa_stream_set_write_callback(stream, &Engine::onWritable, this);
+        pa_stream_set_underflow_callback(stream, &Engine::onUnderflow, this);
         const auto bytes = [&spec](std::chrono::milliseconds ms) {
             return static_cast<std::uint32_t>(pa_usec_to_bytes(toUsec(ms), &spec));
         };
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength = bytes(options.latency);
+        attr.tlength = bytes(options.buffer);
         attr.prebuf = static_cast<std::uint32_t>(-1);
-        attr.minreq = std::max<std::uint32_t>(1, attr.tlength / 4);
+        attr.minreq = bytes(options.refill);
         attr.fragsize = static_cast<std::uint32_t>(-1);
         corked = true;
         const auto flags =
@@ -295,6 +318,7 @@ struct PulseCuePlayer::Engine {
         }
         const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream);
         chunkBytes = attr != nullptr && attr->tlength != static_cast<std::uint32_t>(-1) ? attr->tlength : 256;
+        bufferBytes.store(static_cast<std::uint32_t>(chunkBytes));
         link.store(Link::Ready);
         const auto lifetimeNs =
             std::chrono::duration_cast<std::chrono::nanoseconds>(options.pendingCueLifetime).count();
@@ -312,17 +336,17 @@ struct PulseCuePlayer::Engine {
         if (stream == nullptr) {
             return;
         }
+        cancelDrain();
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream, nullptr, nullptr);
         if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
             pa_stream_disconnect(stream);
         }
         pa_stream_unref(stream);
         stream = nullptr;
-        drainsInFlight = 0;
         samples = {};
         fed = 0;
-        ++clipGeneration;
         if (context != nullptr && pa_context_get_state(context) == PA_CONTEXT_READY) {
             link.store(Link::Connecting); // the next cue opens a new stream
         }
@@ -429,6 +453,8 @@ PulseCuePlayer::Stats PulseCuePlayer::stats() const
     s.rejected = e.rejected.load();
     s.lastRejection = e.lastRejection.load();
     s.connections = e.connections.load();
+    s.underruns = e.underruns.load();
+    s.bufferBytes = e.bufferBytes.load();
     return s;
 }
 

@@ -34,7 +34,13 @@ public:
         std::string applicationName = "Vorantel";
         std::chrono::milliseconds connectTimeout{2000};
         std::chrono::milliseconds retryInterval{200}; // least time between two connection attempts
-        std::chrono::milliseconds latency{10};        // the playback buffer the stream asks for
+        // The stream's buffer and the least the server asks to refill at once.
+        // The server keeps its own (sink) latency at about half of what the
+        // two leave over, (50 - 2 * 20) / 2 = 5 ms, which is what a new cue
+        // waits for; the 45 ms left in the stream's buffer ride out a sound
+        // thread held up by a busy machine.
+        std::chrono::milliseconds buffer{50};
+        std::chrono::milliseconds refill{20};
         // A cue asked for while connecting is still played once the stream is
         // ready, if it is no older than this.
         std::chrono::milliseconds pendingCueLifetime{150};
@@ -48,6 +54,8 @@ public:
         std::uint64_t rejected = 0; // cues whose clip was malformed (played as silence)
         WaveError lastRejection = WaveError::None;
         std::uint64_t connections = 0; // connection attempts made
+        std::uint64_t underruns = 0;   // times the server ran out of clip data while a clip was being fed
+        std::uint32_t bufferBytes = 0; // the playback buffer the server granted (tlength)
     };
 
     explicit PulseCuePlayer(ClipSource clips, Options options);

@@ -26,9 +26,17 @@ ClipSamples builtInClipSamples()
     return clips;
 }
 
-bool RecordingReading::everyCutClean() const
+std::string describe(const RecordingReading& reading)
 {
-    return strayBytes == 0;
+    std::string out;
+    for (const HeardClip& c : reading.clips) {
+        out += "cue " + std::to_string(static_cast<int>(c.cue)) + " at " + std::to_string(c.start) + ", heard " +
+               std::to_string(c.heard) + (c.full ? " (full)" : " (cut)") + "\n";
+    }
+    for (const auto& [at, length] : reading.strayRuns) {
+        out += "stray at " + std::to_string(at) + " for " + std::to_string(length) + "\n";
+    }
+    return out;
 }
 
 RecordingReading readRecording(std::span<const std::uint8_t> recording, const ClipSamples& clips)
@@ -70,6 +78,13 @@ RecordingReading readRecording(std::span<const std::uint8_t> recording, const Cl
     for (std::size_t i = 0; i < recording.size(); ++i) {
         if (recording[i] != kSilence && !explained[i]) {
             ++reading.strayBytes;
+            // Stray samples less than 10 ms apart belong to one stretch.
+            if (!reading.strayRuns.empty() &&
+                i - (reading.strayRuns.back().first + reading.strayRuns.back().second) < 220) {
+                reading.strayRuns.back().second = i + 1 - reading.strayRuns.back().first;
+            } else {
+                reading.strayRuns.emplace_back(i, 1);
+            }
         }
     }
     return reading;

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace vorantel::testing {
@@ -32,12 +34,11 @@ struct HeardClip {
 struct RecordingReading {
     std::vector<HeardClip> clips; // by start
     std::size_t strayBytes = 0;   // sounding samples no clip explains
-
-    // Clips that were cut off cleanly: each clip not heard in full ends
-    // where the next one starts (or where a stop silenced it), and nothing
-    // stray sounded.
-    bool everyCutClean() const;
+    std::vector<std::pair<std::size_t, std::size_t>> strayRuns; // (first index, length) of each stray stretch
 };
+
+// One line per clip and stray stretch, for test output.
+std::string describe(const RecordingReading& reading);
 
 RecordingReading readRecording(std::span<const std::uint8_t> recording, const ClipSamples& clips);
 

@@ -75,7 +75,7 @@ bool PrivatePulseServer::start()
         return false;
     }
     const std::string sink = std::string("module-null-sink sink_name=") + kSinkName +
-                             " rate=22050 channels=1 format=u8";
+                             " rate=22050 channels=1 format=u8 norewinds=1";
     const std::string socket = "module-native-protocol-unix auth-anonymous=1 socket=" + folder_ + "/native";
     std::vector<std::string> args = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
                                      "--use-pid-file=no", "--system=no", "--realtime=no",
@@ -149,22 +149,22 @@ void PrivatePulseServer::stop()
     pid_ = -1;
 }
 
-bool PrivatePulseServer::answers() const
+// Connects a client of its own, runs ask(context, done) once the context is
+// ready and turns the loop until ask sets done (or two seconds pass).
+template <typename Ask>
+bool PrivatePulseServer::withContext(Ask ask) const
 {
-    struct stat info {};
-    if (::stat((folder_ + "/native").c_str(), &info) != 0) {
-        return false;
-    }
     pa_mainloop* loop = pa_mainloop_new();
     pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "vorantel-test-probe");
-    bool ready = false;
+    bool asked = false;
+    bool done = false;
     if (pa_context_connect(context, address().c_str(), PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
         const auto deadline = Clock::now() + std::chrono::seconds(2);
-        while (Clock::now() < deadline) {
+        while (Clock::now() < deadline && !done) {
             const pa_context_state_t state = pa_context_get_state(context);
-            if (state == PA_CONTEXT_READY) {
-                ready = true;
-                break;
+            if (state == PA_CONTEXT_READY && !asked) {
+                asked = true;
+                ask(context, done);
             }
             if (!PA_CONTEXT_IS_GOOD(state)) {
                 break;
@@ -177,7 +177,37 @@ bool PrivatePulseServer::answers() const
     pa_context_disconnect(context);
     pa_context_unref(context);
     pa_mainloop_free(loop);
-    return ready;
+    return done;
+}
+
+bool PrivatePulseServer::answers() const
+{
+    struct stat info {};
+    if (::stat((folder_ + "/native").c_str(), &info) != 0) {
+        return false;
+    }
+    return withContext([](pa_context*, bool& done) { done = true; });
+}
+
+PrivatePulseServer::PlaybackStreams PrivatePulseServer::playbackStreams() const
+{
+    struct Query {
+        PlaybackStreams streams{0, 0};
+        bool* done = nullptr;
+    } query;
+    const bool answered = withContext([&query](pa_context* context, bool& done) {
+        query.done = &done;
+        const auto onInput = [](pa_context*, const pa_sink_input_info* info, int eol, void* self) {
+            auto* q = static_cast<Query*>(self);
+            if (eol != 0) {
+                *q->done = true;
+            } else if (info != nullptr) {
+                ++(info->corked != 0 ? q->streams.corked : q->streams.running);
+            }
+        };
+        pa_operation_unref(pa_context_get_sink_input_info_list(context, onInput, &query));
+    });
+    return answered ? query.streams : PlaybackStreams{};
 }
 
 } // namespace vorantel::testing

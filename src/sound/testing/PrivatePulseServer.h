@@ -31,10 +31,20 @@ public:
     static constexpr const char* kSinkName = "cues";
     static constexpr const char* kMonitorName = "cues.monitor";
     const std::string& error() const { return error_; }
+
+    // The playback streams the server holds now, by whether they are corked
+    // (paused, fed nothing) or running; -1 each when the server cannot be asked.
+    struct PlaybackStreams {
+        int corked = -1;
+        int running = -1;
+    };
+    PlaybackStreams playbackStreams() const;
     const std::string& folder() const { return folder_; }
 
 private:
     bool answers() const;
+    template <typename Ask>
+    bool withContext(Ask ask) const;
 
     std::string folder_;
     std::string error_;

@@ -1,0 +1,67 @@
+// A private PulseAudio server, a player connected to it and a recorder of
+// its monitor, for the tests that listen to what the player really sounds.
+#pragma once
+
+#include "sound/CueClips.h"
+#include "sound/PulseCuePlayer.h"
+#include "sound/testing/CueRecording.h"
+#include "sound/testing/MonitorRecorder.h"
+#include "sound/testing/PrivatePulseServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace vorantel::testing {
+
+using namespace std::chrono_literals;
+
+// Polls cond until it holds or the (generous) time runs out.
+inline bool eventually(const std::function<bool()>& cond, std::chrono::milliseconds limit = 15s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+class SoundServerFixture : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pulseAudioInstalled()) << "the sound tests need pulseaudio (scripts/install-deps test)";
+        ASSERT_TRUE(server.start()) << server.error();
+    }
+
+    std::unique_ptr<PulseCuePlayer> connectedPlayer(PulseCuePlayer::ClipSource source = &loadCueClip)
+    {
+        PulseCuePlayer::Options options;
+        options.server = server.address();
+        auto player = std::make_unique<PulseCuePlayer>(std::move(source), options);
+        EXPECT_TRUE(eventually([&] { return player->link() == PulseCuePlayer::Link::Ready; }))
+            << "the player did not connect";
+        return player;
+    }
+
+    // Records the monitor while actions run, then for tail longer.
+    Recording record(const std::function<void()>& actions, std::chrono::milliseconds tail = 800ms)
+    {
+        MonitorRecorder recorder(server.address(), PrivatePulseServer::kMonitorName);
+        EXPECT_TRUE(recorder.start()) << recorder.error();
+        actions();
+        std::this_thread::sleep_for(tail);
+        return recorder.stop();
+    }
+
+    PrivatePulseServer server;
+    ClipSamples clips = builtInClipSamples();
+};
+
+} // namespace vorantel::testing
