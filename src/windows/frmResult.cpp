@@ -62,9 +62,9 @@ frmResult::frmResult(const MissTally& tally, QWidget* parent)
     cmdOk_->setGeometry(twipsRect(1650, 3120, 1215, 375));
     cmdOk_->setFont(defaultFont());
     // Neither default nor cancel: Enter and Space act on it only while it
-    // holds the focus, as it does when the window opens.
-    cmdOk_->setDefault(false);
-    cmdOk_->setAutoDefault(true);
+    // holds the focus, as it does when the window opens. (An auto-default
+    // button would become the dialog's default the first time it is focused.)
+    cmdOk_->setAutoDefault(false);
     connect(cmdOk_, &QPushButton::clicked, this, &QDialog::accept);
 
     QWidget::setTabOrder(cmdOk_, lblResult_);
@@ -91,6 +91,11 @@ void frmResult::keyPressEvent(QKeyEvent* event)
     // Esc does not close the window: it has no cancel button.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && cmdOk_->hasFocus()) {
+        cmdOk_->click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -89,7 +89,8 @@ QString fromView(std::string_view text)
 
 } // namespace
 
-frmTyping::frmTyping(SoundPlayer& sound, RandomSource& random, QWidget* parent)
+frmTyping::frmTyping(SoundPlayer& sound, RandomSource& random, std::chrono::milliseconds tickInterval,
+                     QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
@@ -112,7 +113,7 @@ frmTyping::frmTyping(SoundPlayer& sound, RandomSource& random, QWidget* parent)
 
     controls_.tmrStart = new QTimer(this);
     controls_.tmrStart->setObjectName(QStringLiteral("tmrStart"));
-    controls_.tmrStart->setInterval(100);
+    controls_.tmrStart->setInterval(tickInterval);
     controls_.tmrStart->setTimerType(Qt::PreciseTimer);
     connect(controls_.tmrStart, &QTimer::timeout, this, &frmTyping::tmrStart_Timer);
 
@@ -170,8 +171,9 @@ void frmTyping::buildControls(QWidget* client)
     connect(controls_.cmdEnd, &QPushButton::clicked, this, &frmTyping::cmdEnd_Click);
 
     for (QPushButton* button : {controls_.cmdStart, controls_.cmdEnd}) {
-        // The window has no default button: Enter acts on the focused one only.
-        button->setAutoDefault(false);
+        // The window has no default button; Enter, like Space, acts on the
+        // focused one (outside a dialog auto-default means only that).
+        button->setAutoDefault(true);
         button->setFocusPolicy(Qt::StrongFocus);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 
@@ -23,9 +24,14 @@ class frmTyping final : public QMainWindow {
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::milliseconds kTickInterval{100};
+
     // Builds the window and runs its load step (mode "cpp", option 1 with
     // the selection cue). The sound player and random source outlive it.
-    frmTyping(SoundPlayer& sound, RandomSource& random, QWidget* parent = nullptr);
+    // tickInterval is the clock's period: 100 ms in the game; a test may
+    // choose a long one and run the ticks itself through tmrStart_Timer().
+    frmTyping(SoundPlayer& sound, RandomSource& random, std::chrono::milliseconds tickInterval = kTickInterval,
+              QWidget* parent = nullptr);
     ~frmTyping() override;
 
     const Lesson& lesson() const { return *lesson_; }

@@ -1,0 +1,530 @@
+// The three windows look as designed at 96 dpi: every control's place and
+// size, caption, font, colour, alignment and tool tip, the menus with their
+// access keys, and the window flags.
+#include "WindowTestSupport.h"
+
+#include "lesson/MissTally.h"
+#include "lesson/PromptSources.h"
+#include "windows/frmAbout.h"
+#include "windows/frmResult.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+
+using namespace vorantel;
+using vorantel::testing::Rig;
+
+namespace {
+
+QRect px(int left, int top, int width, int height)
+{
+    // 15 twips to the pixel at 96 dpi, to the nearest pixel.
+    return {(left + 7) / 15, (top + 7) / 15, (width + 7) / 15, (height + 7) / 15};
+}
+
+QWidget* child(QWidget* window, const QString& name)
+{
+    return window->findChild<QWidget*>(name);
+}
+
+// What the real face is: the face drawn, not the one asked for.
+QString drawnFamily(const QWidget* widget)
+{
+    return QFontInfo(widget->font()).family();
+}
+
+QColor colourRole(QPalette::ColorRole role)
+{
+    return QApplication::palette().color(role);
+}
+
+} // namespace
+
+class LayoutTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void substitutesAreRegisteredForTheLabelFace();
+
+    void mainWindowGeometry_data();
+    void mainWindowGeometry();
+    void mainWindowLabels_data();
+    void mainWindowLabels();
+    void countersAreWhiteBoxesAndPromptsHaveBorders();
+    void buttonsAndOptionsUseTheDefaultFont();
+    void toolTips_data();
+    void toolTips();
+    void menus_data();
+    void menus();
+    void accessKeysOpenMenusAndChooseItems_data();
+    void accessKeysOpenMenusAndChooseItems();
+    void mainWindowIsFixedBlackCentredWithIcon();
+    void focusOrderIsStartEndThenOptions();
+    void screenPixelsShowTheScheme();
+
+    void resultWindowLayout_data();
+    void resultWindowLayout();
+    void resultWindowLook();
+
+    void versionWindowLayout_data();
+    void versionWindowLayout();
+    void versionWindowLook();
+};
+
+void LayoutTest::substitutesAreRegisteredForTheLabelFace()
+{
+    // Qt keeps the names in lower case.
+    QCOMPARE(QFont::substitutes(kLabelFace), QStringList({"ipapgothic", "vl pgothic", "noto sans cjk jp"}));
+}
+
+void LayoutTest::mainWindowGeometry_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("expected");
+    // Designed twips; the options are measured inside Frame1.
+    QTest::newRow("lblTxt") << "lblTxt" << px(615, 1440, 8775, 1095);
+    QTest::newRow("lblJpn") << "lblJpn" << px(1095, 960, 7815, 495);
+    QTest::newRow("lblMessage") << "lblMessage" << px(3975, 240, 2055, 495);
+    QTest::newRow("Label2") << "Label2" << px(1380, 2910, 1335, 255);
+    QTest::newRow("lbltimePoint") << "lbltimePoint" << px(3465, 2760, 240, 375);
+    QTest::newRow("lblTime2") << "lblTime2" << px(3615, 2790, 255, 375);
+    QTest::newRow("Label6") << "Label6" << px(4035, 2910, 375, 255);
+    QTest::newRow("Label1") << "Label1" << px(675, 3510, 855, 255);
+    QTest::newRow("Label3") << "Label3" << px(1875, 3510, 855, 255);
+    QTest::newRow("Label5") << "Label5" << px(2955, 3510, 855, 255);
+    QTest::newRow("Label4") << "Label4" << px(4035, 3510, 855, 255);
+    QTest::newRow("lblTotal") << "lblTotal" << px(675, 3870, 855, 255);
+    QTest::newRow("lblTrue") << "lblTrue" << px(1875, 3870, 855, 255);
+    QTest::newRow("lblFalse") << "lblFalse" << px(2955, 3870, 855, 255);
+    QTest::newRow("lblSpeed") << "lblSpeed" << px(4035, 3870, 855, 255);
+    QTest::newRow("Label7") << "Label7" << px(4980, 3960, 720, 255);
+    QTest::newRow("cmdStart") << "cmdStart" << px(1395, 4470, 1455, 375);
+    QTest::newRow("cmdEnd") << "cmdEnd" << px(3075, 4470, 1455, 375);
+    QTest::newRow("Frame1") << "Frame1" << px(5940, 2880, 3135, 1935);
+    QTest::newRow("optMode1") << "optMode1" << px(240, 240, 1335, 495);
+    QTest::newRow("optMode2") << "optMode2" << px(1680, 240, 1335, 495);
+    QTest::newRow("optMode3") << "optMode3" << px(240, 720, 1335, 495);
+    QTest::newRow("optMode4") << "optMode4" << px(1680, 720, 1335, 495);
+    QTest::newRow("optMode5") << "optMode5" << px(240, 1200, 1335, 495);
+    QTest::newRow("optMode6") << "optMode6" << px(1680, 1200, 1335, 495);
+}
+
+void LayoutTest::mainWindowGeometry()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, expected);
+    Rig rig;
+    QWidget* control = child(rig.window.get(), name);
+    QVERIFY2(control != nullptr, qPrintable(name));
+    QCOMPARE(control->geometry(), expected);
+    const QString parent = name.startsWith("optMode") ? QStringLiteral("Frame1") : QStringLiteral("client");
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+}
+
+void LayoutTest::mainWindowLabels_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QColor>("colour");
+    const QColor highlightText = colourRole(QPalette::HighlightedText);
+    const QColor buttonText = colourRole(QPalette::ButtonText);
+    const int left = Qt::AlignLeft;
+    const int right = Qt::AlignRight;
+    const int centre = Qt::AlignHCenter;
+    QTest::newRow("lblTxt") << "lblTxt" << "" << 48.0 << centre << QColor(255, 255, 128);
+    QTest::newRow("lblJpn") << "lblJpn" << "" << 15.75 << centre << QColor(255, 128, 0);
+    QTest::newRow("lblMessage") << "lblMessage" << "" << 24.0 << centre << QColor(255, 0, 0);
+    QTest::newRow("Label2") << "Label2" << "残り時間" << 12.0 << right << highlightText;
+    QTest::newRow("lblTime") << "lblTime" << "60" << 24.0 << right << highlightText;
+    QTest::newRow("lbltimePoint") << "lbltimePoint" << "．" << 18.0 << left << highlightText;
+    QTest::newRow("lblTime2") << "lblTime2" << "0" << 18.0 << left << highlightText;
+    QTest::newRow("Label6") << "Label6" << "秒" << 12.0 << left << highlightText;
+    QTest::newRow("Label1") << "Label1" << "タイプ数" << 9.0 << centre << highlightText;
+    QTest::newRow("Label3") << "Label3" << "正解数" << 9.0 << centre << highlightText;
+    QTest::newRow("Label5") << "Label5" << "ミス数" << 9.0 << centre << highlightText;
+    QTest::newRow("Label4") << "Label4" << "速度" << 9.0 << centre << highlightText;
+    QTest::newRow("lblTotal") << "lblTotal" << "0" << 9.75 << centre << buttonText;
+    QTest::newRow("lblTrue") << "lblTrue" << "0" << 9.75 << centre << buttonText;
+    QTest::newRow("lblFalse") << "lblFalse" << "0" << 9.75 << centre << buttonText;
+    QTest::newRow("lblSpeed") << "lblSpeed" << "0" << 9.75 << centre << buttonText;
+    QTest::newRow("Label7") << "Label7" << "文字/分" << 9.0 << left << highlightText;
+}
+
+void LayoutTest::mainWindowLabels()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(double, points);
+    QFETCH(int, alignment);
+    QFETCH(QColor, colour);
+    Rig rig;
+    const auto* label = rig.window->findChild<QLabel*>(name);
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->font().family(), kLabelFace);
+    QCOMPARE(label->font().pointSizeF(), points);
+    QVERIFY(label->font().bold());
+    QCOMPARE(drawnFamily(label), QStringLiteral("IPAPGothic"));
+    QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
+    QCOMPARE(label->palette().color(QPalette::WindowText), colour);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+void LayoutTest::countersAreWhiteBoxesAndPromptsHaveBorders()
+{
+    Rig rig;
+    for (const char* name : {"lblTotal", "lblTrue", "lblFalse", "lblSpeed"}) {
+        const QLabel* box = rig.label(name);
+        QVERIFY2(box->autoFillBackground(), name);
+        QCOMPARE(box->palette().color(box->backgroundRole()), colourRole(QPalette::HighlightedText));
+    }
+    for (const char* name : {"lblTxt", "lblJpn", "lblMessage", "Label2", "lblTime", "Label7"}) {
+        QVERIFY2(!rig.label(name)->autoFillBackground(), name); // transparent
+    }
+    for (const char* name : {"lblTxt", "lblJpn"}) {
+        QCOMPARE(rig.label(name)->frameShape(), QFrame::Panel);
+        QCOMPARE(rig.label(name)->lineWidth(), 1);
+    }
+    QCOMPARE(rig.label("lblMessage")->frameShape(), QFrame::NoFrame);
+    // The seconds keep their right edge; the box grows left so that "60"
+    // is not cut in IPA P Gothic.
+    const QLabel* seconds = rig.label("lblTime");
+    QCOMPARE(seconds->geometry().right(), px(2940, 2700, 495, 495).right());
+    QCOMPARE(seconds->geometry().top(), px(2940, 2700, 495, 495).top());
+    QVERIFY(seconds->width() >= seconds->fontMetrics().horizontalAdvance(QStringLiteral("60")));
+    QVERIFY(seconds->geometry().left() > rig.label("Label2")->geometry().right());
+}
+
+void LayoutTest::buttonsAndOptionsUseTheDefaultFont()
+{
+    Rig rig;
+    const auto* frame = rig.window->findChild<QGroupBox*>("Frame1");
+    QCOMPARE(frame->title(), QStringLiteral("ゲームモード"));
+    QCOMPARE(frame->font().family(), kLabelFace);
+    QCOMPARE(frame->font().pointSizeF(), 9.0);
+    QCOMPARE(frame->palette().color(QPalette::WindowText), colourRole(QPalette::Light));
+    QCOMPARE(frame->palette().color(frame->backgroundRole()), QColor(Qt::black));
+
+    QList<QWidget*> controls{rig.button("cmdStart"), rig.button("cmdEnd")};
+    for (int index = 1; index <= 6; ++index) {
+        controls.append(rig.option(index));
+    }
+    for (QWidget* control : controls) {
+        QCOMPARE(control->font(), QApplication::font());
+    }
+    QCOMPARE(rig.button("cmdStart")->text(), QStringLiteral("開始"));
+    QCOMPARE(rig.button("cmdEnd")->text(), QStringLiteral("終了"));
+    for (int index = 1; index <= 6; ++index) {
+        QRadioButton* option = rig.option(index);
+        QCOMPARE(option->text(), QString::fromUtf8(kModes[std::size_t(index - 1)].caption.data()));
+        QCOMPARE(option->palette().color(QPalette::WindowText), colourRole(QPalette::Light));
+        QCOMPARE(option->palette().color(option->backgroundRole()), QColor(Qt::black));
+        QVERIFY(option->autoFillBackground());
+    }
+}
+
+void LayoutTest::toolTips_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("cmdStart") << "cmdStart" << "頑張ってね～。";
+    QTest::newRow("cmdEnd") << "cmdEnd" << "もう終わりなの？";
+    QTest::newRow("Frame1") << "Frame1" << "お好きなモードを選択してください。";
+    for (int index = 1; index <= 6; ++index) {
+        const QString name = QStringLiteral("optMode%1").arg(index);
+        QTest::newRow(qPrintable(name)) << name << QString::fromUtf8(kModes[std::size_t(index - 1)].toolTip.data());
+    }
+}
+
+void LayoutTest::toolTips()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, tip);
+    Rig rig;
+    QCOMPARE(child(rig.window.get(), name)->toolTip(), tip);
+}
+
+void LayoutTest::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QStringList>("captions");
+    QTest::newRow("menuGame") << "menuGame" << "ゲーム(&G)" << QStringList{"menuGameStart", "menuEnd"}
+                              << QStringList{"始めから(&N)", "終了(&E)"};
+    QTest::newRow("mnuHelp") << "mnuHelp" << "ヘルプ(&H)" << QStringList{"mnuVersionInfo", "mnuDispHelpFile"}
+                             << QStringList{"バージョン情報(&A)", "ヘルプファイルを表示(&H)"};
+}
+
+void LayoutTest::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, items);
+    QFETCH(QStringList, captions);
+    Rig rig;
+    const auto* found = rig.window->findChild<QMenu*>(menu);
+    QVERIFY(found != nullptr);
+    QCOMPARE(found->title(), caption);
+    QVERIFY(rig.window->menuBar()->actions().contains(found->menuAction()));
+    QCOMPARE(found->actions().size(), items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QCOMPARE(found->actions().at(i)->objectName(), items.at(i));
+        QCOMPARE(found->actions().at(i)->text(), captions.at(i));
+        QVERIFY(found->actions().at(i)->isEnabled());
+    }
+}
+
+void LayoutTest::accessKeysOpenMenusAndChooseItems_data()
+{
+    QTest::addColumn<int>("menuKey");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("itemKey");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Alt+G N") << int(Qt::Key_G) << "menuGame" << int(Qt::Key_N) << "menuGameStart";
+    QTest::newRow("Alt+G E") << int(Qt::Key_G) << "menuGame" << int(Qt::Key_E) << "menuEnd";
+    QTest::newRow("Alt+H A") << int(Qt::Key_H) << "mnuHelp" << int(Qt::Key_A) << "mnuVersionInfo";
+    QTest::newRow("Alt+H H") << int(Qt::Key_H) << "mnuHelp" << int(Qt::Key_H) << "mnuDispHelpFile";
+}
+
+void LayoutTest::accessKeysOpenMenusAndChooseItems()
+{
+    QFETCH(int, menuKey);
+    QFETCH(QString, menu);
+    QFETCH(int, itemKey);
+    QFETCH(QString, item);
+    Rig rig;
+    auto* action = rig.window->findChild<QAction*>(item);
+    QVERIFY(action != nullptr);
+    // Only which item the key reaches is asked here, not what it does.
+    action->disconnect();
+    QSignalSpy triggered(action, &QAction::triggered);
+
+    QTest::keyClick(rig.handle(), Qt::Key(menuKey), Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QCOMPARE(QApplication::activePopupWidget()->objectName(), menu);
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key(itemKey));
+    QTRY_COMPARE(triggered.count(), 1);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+}
+
+void LayoutTest::mainWindowIsFixedBlackCentredWithIcon()
+{
+    Rig rig;
+    frmTyping& window = *rig.window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vorantel Ver. 1.0"));
+    QCOMPARE(window.centralWidget()->size(), QSize(650, 377)); // 9750 x 5655 twips
+    QCOMPARE(window.centralWidget()->y(), window.menuBar()->height());
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.size(), QSize(650, 377 + window.menuBar()->height()));
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QCOMPARE(window.windowType(), Qt::Window);
+    QVERIFY(!window.windowIcon().isNull());
+    QCOMPARE(window.windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+    const QWidget* client = window.centralWidget();
+    QCOMPARE(client->palette().color(client->backgroundRole()), QColor(Qt::black));
+    const QPoint centre = window.frameGeometry().center();
+    const QPoint screenCentre = window.screen()->availableGeometry().center();
+    QVERIFY2((centre - screenCentre).manhattanLength() <= 2, "not centred on the screen");
+}
+
+void LayoutTest::focusOrderIsStartEndThenOptions()
+{
+    Rig rig;
+    QCOMPARE(QApplication::focusWidget(), rig.button("cmdStart"));
+    // The focus chain: the two buttons, then the options in index order;
+    // nothing else of the window takes the keyboard.
+    QStringList chain;
+    QWidget* widget = rig.button("cmdStart");
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            chain << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != rig.button("cmdStart"));
+    QCOMPARE(chain, (QStringList{"cmdStart", "cmdEnd", "optMode1", "optMode2", "optMode3", "optMode4", "optMode5",
+                                 "optMode6"}));
+    for (QWidget* control : rig.window->findChildren<QWidget*>()) {
+        if (control->focusPolicy() != Qt::NoFocus) {
+            QVERIFY2(chain.contains(control->objectName()), qPrintable(control->objectName()));
+        }
+    }
+    // The option group is one stop of the Tab key.
+    QStringList visited;
+    for (int step = 0; step < 3; ++step) {
+        QTest::keyClick(rig.handle(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited.mid(0, 1), QStringList{"cmdEnd"});
+    QVERIFY(visited.at(1).startsWith("optMode"));
+    QCOMPARE(visited.at(2), QStringLiteral("cmdStart"));
+}
+
+void LayoutTest::screenPixelsShowTheScheme()
+{
+    Rig rig;
+    const QImage image = rig.window->centralWidget()->grab().toImage();
+    // Black window, white counter boxes, and pale yellow inside the prompt
+    // border only where text is drawn.
+    QCOMPARE(QColor(image.pixel(5, 5)), QColor(Qt::black));
+    const QRect total = rig.label("lblTotal")->geometry();
+    QCOMPARE(QColor(image.pixel(total.left() + 2, total.top() + 2)), QColor(Qt::white));
+    const QRect frame = rig.window->findChild<QWidget*>("Frame1")->geometry();
+    QCOMPARE(QColor(image.pixel(frame.right() - 3, frame.bottom() - 3)), QColor(Qt::black));
+}
+
+void LayoutTest::resultWindowLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("Label1") << "Label1" << px(1230, 360, 2055, 255);
+    QTest::newRow("lblResult") << "lblResult" << px(240, 720, 4095, 2205);
+    QTest::newRow("cmdOk") << "cmdOk" << px(1650, 3120, 1215, 375);
+}
+
+void LayoutTest::resultWindowLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, expected);
+    MissTally tally;
+    frmResult result(tally);
+    result.show();
+    QCOMPARE(child(&result, name)->geometry(), expected);
+    // Sizable: the controls keep their places and sizes.
+    result.resize(640, 480);
+    QTRY_COMPARE(result.size(), QSize(640, 480));
+    QCOMPARE(child(&result, name)->geometry(), expected);
+}
+
+void LayoutTest::resultWindowLook()
+{
+    MissTally tally;
+    frmResult result(tally);
+    result.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&result));
+    QCOMPARE(result.windowTitle(), QStringLiteral("レッスン結果"));
+    QCOMPARE(result.size(), QSize(301, 249)); // 4515 x 3735 twips
+    QVERIFY(result.minimumSize() != result.maximumSize());
+    QVERIFY(result.windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(result.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!result.windowIcon().isNull());
+    QCOMPARE(result.palette().color(result.backgroundRole()), colourRole(QPalette::WindowText));
+
+    const auto* caption = result.findChild<QLabel*>("Label1");
+    QCOMPARE(caption->text(), QStringLiteral("タイプミスをした文字"));
+    QCOMPARE(caption->font().pointSizeF(), 9.75);
+    QVERIFY(caption->font().bold());
+    QCOMPARE(drawnFamily(caption), QStringLiteral("IPAPGothic"));
+    QCOMPARE(caption->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(int(caption->alignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignHCenter));
+    QVERIFY(!caption->autoFillBackground());
+
+    const auto* box = result.findChild<QPlainTextEdit*>("lblResult");
+    QCOMPARE(box->font().pointSizeF(), 12.0);
+    QVERIFY(box->font().bold());
+    QCOMPARE(drawnFamily(box), QStringLiteral("IPAPGothic"));
+    QCOMPARE(box->palette().color(QPalette::Base), QColor(Qt::black));
+    QCOMPARE(box->palette().color(QPalette::Text), colourRole(QPalette::Base));
+    QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(box->verticalScrollBar()->isVisible());
+    QVERIFY(!box->isReadOnly());
+    QVERIFY(box->toPlainText().isEmpty());
+
+    const auto* ok = result.findChild<QPushButton*>("cmdOk");
+    QCOMPARE(ok->text(), QStringLiteral("OK"));
+    QCOMPARE(ok->font(), QApplication::font());
+    QCOMPARE(QApplication::focusWidget(), ok);
+    // Enter acts on it only while it holds the focus: it is no default button.
+    result.findChild<QPlainTextEdit*>("lblResult")->setFocus();
+    QVERIFY(!ok->isDefault());
+    const QPoint centre = result.frameGeometry().center();
+    QVERIFY((centre - result.screen()->availableGeometry().center()).manhattanLength() <= 2);
+}
+
+void LayoutTest::versionWindowLayout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("Shape2") << "Shape2" << px(360, 480, 615, 615);
+    QTest::newRow("Image1") << "Image1" << px(420, 540, 480, 480);
+    QTest::newRow("Shape1") << "Shape1" << px(120, 120, 4935, 2175);
+    QTest::newRow("cmdOK") << "cmdOK" << px(1793, 1680, 1380, 345);
+}
+
+void LayoutTest::versionWindowLayout()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, expected);
+    frmAbout about;
+    QCOMPARE(child(&about, name)->geometry(), expected);
+}
+
+void LayoutTest::versionWindowLook()
+{
+    Rig rig;
+    frmAbout about(rig.window.get());
+    about.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&about));
+    QCOMPARE(about.windowTitle(), QStringLiteral("バージョン情報"));
+    QCOMPARE(about.size(), QSize(348, 162)); // 5220 x 2430 twips
+    QCOMPARE(about.minimumSize(), about.maximumSize());
+    QCOMPARE(about.windowType(), Qt::Dialog);
+    QVERIFY(!(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    // A dialog of the main window: window managers give it no task-bar entry.
+    QCOMPARE(about.windowHandle()->transientParent(), rig.handle());
+    // A fixed place on the screen, not centred, not relative to the main window.
+    QCOMPARE(about.geometry().topLeft(), about.screen()->geometry().topLeft() + QPoint(156, 129));
+    QCOMPARE(about.palette().color(about.backgroundRole()), QColor(Qt::black));
+    QVERIFY(!about.windowIcon().isNull());
+    QVERIFY(about.windowIcon().cacheKey() != rig.window->windowIcon().cacheKey());
+
+    const auto* title = about.findChild<QLabel*>("lblTitle");
+    QCOMPARE(title->text(), QStringLiteral("Vorantel Ver. 1.0"));
+    QCOMPARE(title->pos(), QPoint(80, 40));
+    QCOMPARE(title->font().pointSizeF(), 14.25);
+    QCOMPARE(drawnFamily(title), QStringLiteral("IPAPGothic"));
+    QCOMPARE(title->size(), title->sizeHint()); // sized to its text
+    const auto* notice = about.findChild<QLabel*>("lblCopyright");
+    QCOMPARE(notice->text(), kMakersNotice);
+    QCOMPARE(notice->font().pointSizeF(), 11.25);
+    QCOMPARE(notice->size(), notice->sizeHint());
+    QCOMPARE(notice->y(), 80);
+    QVERIFY(std::abs(notice->geometry().center().x() - px(1058, 1200, 3105, 225).center().x()) <= 1);
+    for (const QLabel* label : {title, notice}) {
+        QVERIFY(label->font().bold());
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
+    const auto* picture = about.findChild<QLabel*>("Image1");
+    QCOMPARE(picture->pixmap().size(), QSize(32, 32));
+    const auto* ok = about.findChild<QPushButton*>("cmdOK");
+    QCOMPARE(ok->text(), QStringLiteral("OK"));
+    QCOMPARE(ok->font().family(), kLabelFace);
+    QCOMPARE(ok->font().pointSizeF(), 9.75);
+    QVERIFY(!ok->font().bold());
+    QVERIFY(ok->isDefault());
+
+    // The white tile behind the picture, the white frame inset around it all.
+    const QImage image = about.grab().toImage();
+    QCOMPARE(QColor(image.pixel(25, 33)), QColor(Qt::white));
+    QCOMPARE(QColor(image.pixel(9, 60)), QColor(Qt::white));
+    QCOMPARE(QColor(image.pixel(11, 60)), QColor(Qt::black));
+    QCOMPARE(QColor(image.pixel(4, 4)), QColor(Qt::black));
+}
+
+VORANTEL_WINDOW_TEST_MAIN(LayoutTest)
+#include "LayoutTest.moc"
