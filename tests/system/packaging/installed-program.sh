@@ -2,8 +2,9 @@
 # An installation into any prefix is complete and self-consistent: exactly the
 # expected files, valid desktop entry and metainfo naming an icon that is
 # there, and an installed program that opens its window with the icon and a
-# help window on Show help; with --reads-help, that help window must have
-# read the help file installed in that prefix.
+# help window on Show help, and writes nothing into its home folder; with
+# --reads-help, that help window must have read the help file installed in
+# that prefix.
 #   installed-program.sh [--reads-help] <build dir> <app id> <icon sizes...>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -122,4 +123,8 @@ if $reads_help; then
         || fail "the help window did not read $prefix/share/vorantel/vorantel.chm"
 fi
 kill -0 "$program" 2>/dev/null || fail "the program ended after Show help"
+# The game keeps no settings: nothing of its own appears in the home folder
+# (fontconfig may cache fonts there when the system cache is stale).
+written=$(cd "$work/home" && find . -mindepth 1 ! -path ./.cache ! -path './.cache/fontconfig*')
+[ -z "$written" ] || fail "the program wrote into its home folder: $written"
 echo "PASS: installed into '$prefix', started with its icon, opened its help window$($reads_help && echo ' and read the installed help file')"
