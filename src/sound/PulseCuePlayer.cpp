@@ -3,6 +3,8 @@
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -57,6 +59,7 @@ struct PulseCuePlayer::Engine {
     pa_time_event* connectTimer = nullptr;
     std::int64_t lastAttemptNs = 0;
     bool attempted = false;
+    bool scheduled = false;
     bool corked = true;
     std::size_t chunkBytes = 0; // what the server asks for at most at a time
 
@@ -89,6 +92,11 @@ struct PulseCuePlayer::Engine {
 
     void handleRequest()
     {
+        if (!scheduled) {
+            scheduled = true;
+            sched_param param{};
+            pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+        }
         const std::uint64_t value = request.load(std::memory_order_acquire);
         const std::uint64_t sequence = value >> 8;
         if (sequence == handledSequence) {

@@ -210,4 +210,25 @@ PrivatePulseServer::PlaybackStreams PrivatePulseServer::playbackStreams() const
     return answered ? query.streams : PlaybackStreams{};
 }
 
+long long PrivatePulseServer::sinkLatencyUs() const
+{
+    struct Query {
+        long long latency = -1;
+        bool* done = nullptr;
+    } query;
+    withContext([&query](pa_context* context, bool& done) {
+        query.done = &done;
+        const auto onSink = [](pa_context*, const pa_sink_info* info, int eol, void* self) {
+            auto* q = static_cast<Query*>(self);
+            if (eol != 0) {
+                *q->done = true;
+            } else if (info != nullptr) {
+                q->latency = static_cast<long long>(info->configured_latency);
+            }
+        };
+        pa_operation_unref(pa_context_get_sink_info_by_name(context, kSinkName, onSink, &query));
+    });
+    return query.latency;
+}
+
 } // namespace vorantel::testing

@@ -39,6 +39,9 @@ public:
         int running = -1;
     };
     PlaybackStreams playbackStreams() const;
+    // The latency the null sink runs at now: how far ahead of its clock it
+    // renders (and hands the monitor) what it will play; -1 when unknown.
+    long long sinkLatencyUs() const;
     const std::string& folder() const { return folder_; }
 
 private:
