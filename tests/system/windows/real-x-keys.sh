@@ -34,6 +34,18 @@ wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vorantel Ver\. 1\.
     fail "the main window did not appear"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 menu=$((HEIGHT - 377)) # the client area is 650 x 377 under the menu bar
+
+# What the window asks of any window manager: a fixed size, no minimise or
+# maximise (Motif hints: functions 8 and 16, decorations 32 and 64), and the
+# program icon in both sizes.
+hints=$(xprop -id "$wid" _MOTIF_WM_HINTS | sed 's/.*= //')
+IFS=', ' read -r _ functions decorations _ <<<"$hints"
+(( (functions & 24) == 0 && (decorations & 96) == 0 )) || fail "the window offers minimise or maximise: $hints"
+size_hints=$(xprop -id "$wid" WM_NORMAL_HINTS)
+grep -q "minimum size: 650 by $HEIGHT" <<<"$size_hints" || fail "no fixed minimum size: $size_hints"
+grep -q "maximum size: 650 by $HEIGHT" <<<"$size_hints" || fail "no fixed maximum size: $size_hints"
+icons=$(xprop -id "$wid" _NET_WM_ICON)
+grep -q 'Icon (16 x 16)' <<<"$icons" && grep -q 'Icon (32 x 32)' <<<"$icons" || fail "the program icon is missing"
 xdotool mousemove --window "$wid" 20 $((menu + 20))
 xdotool windowfocus --sync "$wid"
 
@@ -45,51 +57,71 @@ grab() {
 differ() { # number of pixels that differ between two grabs
     compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
 }
-# The counter boxes lblTotal and lblFalse, and the prompt lblTxt.
-grab_counters() { grab 45 258 57 17 "$1-total"; grab 197 258 57 17 "$1-false"; }
-# Waits until region name differs from the grab before, or fails.
-wait_change() {
-    local what=$1 before=$2 region=$3
-    for _ in $(seq 100); do
-        case $region in
-            total) grab 45 258 57 17 now ;;
-            prompt) grab 41 96 585 73 now ;;
-        esac
-        [ "$(differ now "$before")" != 0 ] && { sleep 0.3; return 0; }
-        sleep 0.1
+# The regions: the counter boxes lblTotal and lblFalse, and the prompt lblTxt.
+grab_region() {
+    case $1 in
+        total) grab 45 258 57 17 "$2" ;;
+        false) grab 197 258 57 17 "$2" ;;
+        prompt) grab 41 96 585 73 "$2" ;;
+    esac
+}
+# Waits until a region differs from the grab named before and then holds
+# still for a second (the program has handled every key sent), and keeps
+# it as name.
+settle() {
+    local what=$1 region=$2 before=$3 name=$4 still=0
+    for _ in $(seq 150); do
+        grab_region "$region" now
+        if [ "$(differ now "$before")" != 0 ]; then
+            if [ -e "$work/$name.png" ] && [ "$(differ now "$name")" = 0 ]; then
+                still=$((still + 1))
+                [ $still -ge 5 ] && return 0
+            else
+                still=0
+                cp "$work/now.png" "$work/$name.png"
+            fi
+        fi
+        sleep 0.2
     done
-    fail "$what: the window did not change"
+    fail "$what: the window did not change and settle"
+}
+# Waits until a region shows just what the grab named expected shows.
+expect_same() {
+    local what=$1 region=$2 expected=$3
+    for _ in $(seq 100); do
+        grab_region "$region" now
+        [ "$(differ now "$expected")" = 0 ] && return 0
+        sleep 0.2
+    done
+    fail "$what"
 }
 
-grab_counters idle
-grab 41 96 585 73 idle-prompt
+grab_region total idle-total
+grab_region prompt idle-prompt
 xdotool key space # cmdStart holds the focus at start-up
-wait_change "Start" idle-prompt prompt
+settle "Start" prompt idle-prompt start-prompt
 
 xdotool key --delay 80 q q q q # no C++ word begins with q: four misses
-wait_change "four plain keys" idle-total total
-grab_counters plain4
+settle "four plain keys" total idle-total plain4-total
+grab_region false plain4-false
 xdotool key --delay 80 q q q
-wait_change "three more plain keys" plain4-total total
-grab_counters plain7
+settle "three more plain keys" total plain4-total plain7-total
 
 xdotool key alt+g # Start over from the menu, by its access keys
 sleep 0.5
 xdotool key n
-wait_change "Start over" plain7-total total
-grab_counters over
-[ "$(differ over-total idle-total)" = 0 ] || fail "Start over left the counters"
+expect_same "Start over left the counters" total idle-total
 xdotool mousemove --window "$wid" 141 $((menu + 310)) click 1 # cmdStart
-sleep 0.5
+settle "Start again" prompt idle-prompt start-again-prompt
 
+# Settled first, then compared: a count passing through 4 on its way to 8
+# (Shift counted as a key) must not pass.
 xdotool key --delay 80 shift+quotedbl shift+braceleft shift+bar shift+asciitilde
-wait_change "shifted symbols" over-total total
-grab_counters symbols4
+settle "shifted symbols" total idle-total symbols4-total
 [ "$(differ symbols4-total plain4-total)" = 0 ] || fail "four shifted symbols did not count as four keys"
-[ "$(differ symbols4-false plain4-false)" = 0 ] || fail "four shifted symbols did not count as four misses"
+expect_same "four shifted symbols did not count as four misses" false plain4-false
 xdotool key --delay 80 shift+Q shift+X shift+Z
-wait_change "shifted capitals" symbols4-total total
-grab_counters capitals7
+settle "shifted capitals" total symbols4-total capitals7-total
 [ "$(differ capitals7-total plain7-total)" = 0 ] || fail "three capitals did not count as three keys"
 
 # Quit from the menu; Enter answers Yes, the default, and the program ends.
