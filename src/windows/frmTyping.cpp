@@ -259,9 +259,9 @@ void frmTyping::fault(const std::exception& error)
     if (finished_) {
         return;
     }
-    // Stop first: no tick may run on the corrupt state while the box is open.
+    // Stop first: no tick may run on the corrupt state while the box is
+    // open. The box is modal, so no other handler runs either.
     controls_.tmrStart->stop();
-    setEnabled(false);
     reportFault(this, error);
     finish(kFaultExitCode);
 }

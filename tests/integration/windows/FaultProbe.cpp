@@ -51,6 +51,8 @@ int main(int argc, char** argv)
     int boxes = 0;
     std::function<void(QWidget*)> report = [&boxes](QWidget* box) {
         ++boxes;
+        // The player must be able to answer it.
+        std::printf("box enabled: %s\n", box->isEnabled() ? "yes" : "no");
         std::printf("box: %s\n", qPrintable(qobject_cast<QMessageBox*>(box)->text()));
         std::fflush(stdout);
         box->close();

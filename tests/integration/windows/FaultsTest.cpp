@@ -39,6 +39,7 @@ void FaultsTest::faultEndsTheProgramWithOneReport()
     QCOMPARE(err.count(QStringLiteral("vorantel: ")), 1);
     QVERIFY2(out.contains(QStringLiteral("box: 内部エラーのため Vorantel を終了します: ") + message), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("boxes: 1")), qPrintable(out));
+    QVERIFY2(out.contains(QStringLiteral("box enabled: yes")), qPrintable(out));
     QVERIFY2(!out.contains(QStringLiteral("result window opened")), qPrintable(out));
 }
 
