@@ -1,0 +1,156 @@
+#include "WindowRig.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <fstream>
+
+namespace vorantel::testing {
+
+WindowRig::WindowRig(SoundPlayer* sound, std::vector<double> draws, std::chrono::milliseconds tickInterval)
+    : random(std::move(draws))
+{
+    window = std::make_unique<frmTyping>(sound != nullptr ? *sound : fakeSound, random, tickInterval);
+    ended = std::make_unique<QSignalSpy>(window.get(), &frmTyping::endRequested);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) {
+        qWarning("the main window was not exposed");
+    }
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) {
+        qWarning("the main window did not become active");
+    }
+}
+
+WindowRig::~WindowRig() = default;
+
+QLabel* WindowRig::label(const char* name) const
+{
+    return window->findChild<QLabel*>(QString::fromLatin1(name));
+}
+
+QString WindowRig::text(const char* name) const
+{
+    const QLabel* found = label(name);
+    return found != nullptr ? found->text() : QStringLiteral("<no %1>").arg(QString::fromLatin1(name));
+}
+
+QPushButton* WindowRig::button(const char* name) const
+{
+    return window->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+QRadioButton* WindowRig::option(int index) const
+{
+    return window->findChild<QRadioButton*>(QStringLiteral("optMode%1").arg(index));
+}
+
+QAction* WindowRig::action(const char* name) const
+{
+    return window->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QTimer* WindowRig::clock() const
+{
+    return window->findChild<QTimer*>(QStringLiteral("tmrStart"));
+}
+
+int WindowRig::tick(int count)
+{
+    int ran = 0;
+    while (ran < count && clock()->isActive()) {
+        window->tmrStart_Timer();
+        ++ran;
+    }
+    return ran;
+}
+
+void WindowRig::start(int mode)
+{
+    if (mode != 1) {
+        QTest::mouseClick(option(mode), Qt::LeftButton);
+    }
+    QTest::mouseClick(button("cmdStart"), Qt::LeftButton);
+}
+
+DeliveredKeys::DeliveredKeys(QObject* target) : target_(target)
+{
+    qApp->installEventFilter(this);
+}
+
+DeliveredKeys::~DeliveredKeys()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool DeliveredKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == target_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        ++presses;
+        characters += static_cast<long>(key->text().toUcs4().size());
+        if (key->isAutoRepeat()) {
+            ++autoRepeats;
+        }
+        if (texts.size() < kKeptTexts) {
+            texts.append(key->text());
+        }
+    }
+    return false;
+}
+
+std::shared_ptr<bool> whenModalOpens(const QString& objectName, std::function<void(QWidget*)> action, int timeoutMs)
+{
+    auto done = std::make_shared<bool>(false);
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    const QDeadlineTimer deadline(timeoutMs);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, objectName, action, deadline, done] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->isVisible() && modal->objectName() == objectName) {
+            poll->stop();
+            poll->deleteLater();
+            action(modal);
+            *done = true;
+        } else if (deadline.hasExpired()) {
+            poll->stop();
+            poll->deleteLater();
+            qWarning("no modal window %s opened", qPrintable(objectName));
+        }
+    });
+    poll->start();
+    return done;
+}
+
+QStringList visibleTopLevels()
+{
+    QStringList names;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible()) {
+            names.append(widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                                        : widget->objectName());
+        }
+    }
+    names.sort();
+    return names;
+}
+
+long residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+} // namespace vorantel::testing

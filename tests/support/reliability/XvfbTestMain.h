@@ -1,0 +1,48 @@
+// The main of a Qt test that runs on a private Xvfb through the xcb
+// platform: the server first, then the toolkit on it, as the game runs on a
+// desktop. The server is stopped by its PID after the application is gone.
+#pragma once
+
+#include "XKeys.h"
+#include "XvfbServer.h"
+#include "windows/Appearance.h"
+#include "windows/Translations.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vorantel::testing {
+// The private server's display, ":N", for the test's own X connections.
+inline std::string& xvfbDisplay()
+{
+    static std::string display;
+    return display;
+}
+} // namespace vorantel::testing
+
+#define VORANTEL_XVFB_TEST_MAIN(TestClass)                                                                             \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        vorantel::testing::XvfbServer xvfb;                                                                            \
+        if (!xvfb.start()) {                                                                                           \
+            std::fprintf(stderr, "cannot start Xvfb: %s\n", xvfb.error().c_str());                                    \
+            return 1;                                                                                                  \
+        }                                                                                                              \
+        vorantel::testing::xvfbDisplay() = xvfb.display();                                                             \
+        ::setenv("DISPLAY", xvfb.display().c_str(), 1);                                                                \
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);                                                                         \
+        vorantel::testing::prepareXThreads();                                                                          \
+        int status = 0;                                                                                                \
+        {                                                                                                              \
+            vorantel::installFontSubstitutions();                                                                      \
+            QApplication app(argc, argv);                                                                              \
+            vorantel::installJapaneseTranslations(app);                                                                \
+            TestClass test;                                                                                            \
+            status = QTest::qExec(&test, argc, argv);                                                                  \
+        }                                                                                                              \
+        xvfb.stop();                                                                                                   \
+        return status;                                                                                                 \
+    }
