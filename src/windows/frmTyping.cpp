@@ -337,7 +337,10 @@ bool frmTyping::holdsKeyboard() const
 void frmTyping::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
-    if (!holdsKeyboard() || text.isEmpty()) {
+    // Alt or the logo key with a letter is a command, not a character (X
+    // still gives it the letter's text); AltGr is no Alt here.
+    const bool command = (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) != 0;
+    if (!holdsKeyboard() || text.isEmpty() || command) {
         // Shift, arrows, function keys; or a key a focused control let pass.
         QMainWindow::keyPressEvent(event);
         return;

@@ -179,9 +179,16 @@ void KeysTest::keysWithoutTextAreNotJudged()
     for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Left, Qt::Key_F1, Qt::Key_F5, Qt::Key_Home}) {
         pressKey(rig.handle(), key);
     }
+    // Alt with a letter is a command even though X gives it the letter.
+    pressKey(rig.handle(), Qt::Key_N, QStringLiteral("n"), Qt::AltModifier);
+    pressKey(rig.handle(), Qt::Key_N, QStringLiteral("n"), Qt::MetaModifier);
     QCOMPARE(rig.window->lesson().typeCount(), 1);
     QCOMPARE(rig.text("lblTxt"), QStringLiteral("nt"));
     QCOMPARE(rig.text("lblFalse"), QStringLiteral("0"));
+    // Ctrl with a letter is its control code: a key, and a miss.
+    pressKey(rig.handle(), Qt::Key_N, QStringLiteral("\x0e"), Qt::ControlModifier);
+    QCOMPARE(rig.window->lesson().typeCount(), 2);
+    QCOMPARE(rig.text("lblFalse"), QStringLiteral("1"));
 }
 
 void KeysTest::eachCharacterOfAnEventIsOneKey_data()

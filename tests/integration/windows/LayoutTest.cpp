@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 
 using namespace vorantel;
 using vorantel::testing::Rig;
@@ -70,6 +71,7 @@ private slots:
     void mainWindowIsFixedBlackCentredWithIcon();
     void focusOrderIsStartEndThenOptions();
     void screenPixelsShowTheScheme();
+    void clockIsAPrecise100msTimerThatStartsOff();
 
     void resultWindowLayout_data();
     void resultWindowLayout();
@@ -386,6 +388,18 @@ void LayoutTest::screenPixelsShowTheScheme()
     QCOMPARE(QColor(image.pixel(total.left() + 2, total.top() + 2)), QColor(Qt::white));
     const QRect frame = rig.window->findChild<QWidget*>("Frame1")->geometry();
     QCOMPARE(QColor(image.pixel(frame.right() - 3, frame.bottom() - 3)), QColor(Qt::black));
+}
+
+void LayoutTest::clockIsAPrecise100msTimerThatStartsOff()
+{
+    vorantel::testing::FakeSound sound;
+    vorantel::testing::ScriptedRandom random;
+    frmTyping window(sound, random);
+    const auto* clock = window.findChild<QTimer*>("tmrStart");
+    QVERIFY(clock != nullptr);
+    QCOMPARE(clock->interval(), 100);
+    QCOMPARE(clock->timerType(), Qt::PreciseTimer);
+    QVERIFY(!clock->isActive());
 }
 
 void LayoutTest::resultWindowLayout_data()
