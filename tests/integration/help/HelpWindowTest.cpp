@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -128,6 +130,27 @@ TEST_F(HelpWindowTest, ClickingALinkOpensItsPageAndBackReturns) {
 
     browser->backward();
     EXPECT_EQ(browser->currentPath(), QStringLiteral("/index.htm"));
+}
+
+TEST_F(HelpWindowTest, TheIndexFiltersByKeywordAndOpensTheEntry) {
+    auto* index = window->findChild<QListWidget*>(QStringLiteral("helpIndex"));
+    auto* filter = window->findChild<QLineEdit*>(QStringLiteral("helpIndexFilter"));
+    ASSERT_TRUE(index && filter);
+    ASSERT_EQ(static_cast<std::size_t>(index->count()), window->helpFile()->index().size());
+    filter->setText(QStringLiteral("速さ"));
+    QListWidgetItem* shown = nullptr;
+    int visible = 0;
+    for (int row = 0; row < index->count(); ++row) {
+        if (!index->item(row)->isHidden()) {
+            shown = index->item(row);
+            ++visible;
+        }
+    }
+    ASSERT_EQ(visible, 1);
+    EXPECT_EQ(shown->text(), QStringLiteral("速さ"));
+    emit index->itemActivated(shown);
+    EXPECT_EQ(window->browser()->currentPath(), QStringLiteral("/lesson.htm"));
+    EXPECT_EQ(window->browser()->source().fragment(), QStringLiteral("speed"));
 }
 
 TEST_F(HelpWindowTest, LinksOutOfTheFileAreNotFollowed) {
