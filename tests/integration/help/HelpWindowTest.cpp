@@ -6,6 +6,7 @@
 #include "windows/help/HelpWindow.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -40,6 +41,42 @@ std::vector<Reference> documentReferences(const QTextDocument& document) {
     }
     return references;
 }
+
+// Clicks the first link to href where the browser draws it.
+bool clickLink(HelpBrowser* browser, const QString& href) {
+    const QTextDocument* document = browser->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().anchorHref() != href) continue;
+            QTextCursor cursor(browser->document());
+            cursor.setPosition(it.fragment().position() + 1);
+            browser->setTextCursor(cursor);
+            browser->ensureCursorVisible();
+            QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, browser->cursorRect(cursor).center());
+            return true;
+        }
+    }
+    return false;
+}
+
+// Stands in for the desktop's web browser, mail program and file manager.
+class DesktopCatcher : public QObject {
+    Q_OBJECT
+public:
+    DesktopCatcher() {
+        for (const char* scheme : {"http", "https", "mailto", "file"}) {
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+        }
+    }
+    ~DesktopCatcher() override {
+        for (const char* scheme : {"http", "https", "mailto", "file"}) {
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        }
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 class HelpWindowTest : public ::testing::Test {
 protected:
@@ -104,24 +141,7 @@ TEST_F(HelpWindowTest, EveryLinkAndPictureOfEveryPageLoadsFromTheFile) {
 
 TEST_F(HelpWindowTest, ClickingALinkOpensItsPageAndBackReturns) {
     HelpBrowser* browser = window->browser();
-    const QTextDocument* document = browser->document();
-    // The first link of the opening page, clicked where it is drawn.
-    int position = -1;
-    for (QTextBlock block = document->begin(); block.isValid() && position < 0; block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            if (it.fragment().charFormat().anchorHref() == QStringLiteral("lesson.htm")) {
-                position = it.fragment().position() + 1;
-                break;
-            }
-        }
-    }
-    ASSERT_GE(position, 0);
-    QTextCursor cursor(browser->document());
-    cursor.setPosition(position);
-    browser->setTextCursor(cursor);
-    browser->ensureCursorVisible();
-    const QPoint point = browser->cursorRect(cursor).center();
-    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, point);
+    ASSERT_TRUE(clickLink(browser, QStringLiteral("lesson.htm")));
     EXPECT_EQ(browser->currentPath(), QStringLiteral("/lesson.htm"));
     EXPECT_TRUE(browser->toPlainText().contains(QStringLiteral("時計は最初のキーから")));
     const auto* contents = window->findChild<QTreeWidget*>(QStringLiteral("helpContents"));
@@ -164,6 +184,19 @@ TEST_F(HelpWindowTest, LinksOutOfTheFileAreNotFollowed) {
     }
 }
 
+TEST_F(HelpWindowTest, ClickedLinksToTheOutsideOpenNothing) {
+    DesktopCatcher desktop;
+    HelpBrowser* browser = window->browser();
+    browser->setHtml(QStringLiteral("<p><a href=\"https://example.com/\">web</a> <a href=\"mailto:a@example.com\">mail</a> "
+                                    "<a href=\"file:///etc/hostname\">file</a></p>"));
+    for (const char* href : {"https://example.com/", "mailto:a@example.com", "file:///etc/hostname"}) {
+        ASSERT_TRUE(clickLink(browser, QString::fromLatin1(href))) << href;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(desktop.opened.isEmpty()) << desktop.opened.front().toString().toStdString();
+    EXPECT_TRUE(browser->toPlainText().startsWith(QStringLiteral("web")));
+}
+
 TEST_F(HelpWindowTest, NothingOutsideTheFileIsLoaded) {
     HelpBrowser* browser = window->browser();
     const QUrl localPicture = QUrl::fromLocalFile(QStringLiteral(VORANTEL_HELP_SOURCE_DIR "/images/keyboard.png"));
@@ -182,3 +215,5 @@ TEST_F(HelpWindowTest, NothingOutsideTheFileIsLoaded) {
 
 } // namespace
 } // namespace vorantel
+
+#include "HelpWindowTest.moc"
