@@ -333,7 +333,7 @@ void CommandsTest::endsAtOnce()
 {
     QFETCH(QString, how);
     Rig rig;
-    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 500);
+    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300);
     if (how == "cmdEnd after lesson") {
         startLesson(rig);
         typeKeys(rig.handle(), QStringLiteral("i"));

@@ -260,7 +260,7 @@ void KeysTest::keyAtAFocusedControlIsNotJudged()
     auto* focus = rig.window->findChild<QWidget*>(control);
     focus->setFocus();
     QCOMPARE(QApplication::focusWidget(), focus);
-    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 500);
+    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300);
     pressKey(rig.handle(), Qt::Key_Escape, QStringLiteral("\x1b"));
     typeKeys(rig.handle(), QStringLiteral("q"));
     QTest::qWait(600);
