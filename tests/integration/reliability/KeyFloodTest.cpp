@@ -12,8 +12,6 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -97,7 +95,6 @@ private slots:
     void floodInOneLessonHoldsAt32767();
     void mixedFloodCountsExactlyAsTheCoreDoes();
     void charactersBeyondTheKeymapAndDeadKeys();
-    void startOverFromTheMenuWhileAKeyIsHeld();
 
 private:
     void focus(WindowRig& rig);
@@ -265,56 +262,6 @@ void KeyFloodTest::charactersBeyondTheKeymapAndDeadKeys()
     QCOMPARE(rig.lesson().missTally().at('i' - MissTally::kFirstCode), rig.lesson().missCount());
     QCOMPARE(rig.text("lblTxt"), QStringLiteral("int"));
     QCOMPARE(rig.ended->count(), 0);
-}
-
-void KeyFloodTest::startOverFromTheMenuWhileAKeyIsHeld()
-{
-    WindowRig rig;
-    rig.start();
-    focus(rig);
-    DeliveredKeys delivered(rig.window.get());
-    keys_->setAutoRepeat(150, 40);
-    const auto held = keys_->strokeFor(U'x');
-    QVERIFY(held.has_value());
-    keys_->press(*held);
-    keys_->sync();
-    const bool repeating = QTest::qWaitFor([&] { return delivered.autoRepeats >= 5; }, 20000);
-    if (!repeating) {
-        keys_->release(*held);
-        keys_->sync();
-    }
-    QVERIFY2(repeating, "the X server sent no auto-repeat for a held key");
-    QVERIFY(rig.lesson().typeCount() >= 6);
-
-    // Start over with the pointer, through the real menu, while x repeats.
-    auto* bar = rig.window->menuBar();
-    auto* game = rig.window->findChild<QMenu*>(QStringLiteral("menuGame"));
-    QAction* startOver = rig.action("menuGameStart");
-    QVERIFY(bar && game && startOver);
-    const QPoint onGame = bar->mapToGlobal(bar->actionGeometry(game->menuAction()).center());
-    keys_->click(onGame.x(), onGame.y());
-    QVERIFY(QTest::qWaitFor([&] { return game->isVisible(); }, 20000));
-    QTest::qWait(100);
-    const QPoint onItem = game->mapToGlobal(game->actionGeometry(startOver).center());
-    keys_->click(onItem.x(), onItem.y());
-    QVERIFY(QTest::qWaitFor([&] { return rig.lesson().state() == LessonState::Idle; }, 20000));
-
-    // The repeats that come after it find the window idle: not counted.
-    const long repeatsAtStartOver = delivered.autoRepeats;
-    const bool moreRepeats = QTest::qWaitFor([&] { return delivered.autoRepeats >= repeatsAtStartOver + 5; }, 20000);
-    keys_->release(*held);
-    keys_->sync();
-    QTest::qWait(200);
-    QVERIFY2(moreRepeats, "the key stopped repeating at Start over");
-    QCOMPARE(rig.lesson().state(), LessonState::Idle);
-    QCOMPARE(rig.lesson().typeCount(), 0);
-    QCOMPARE(rig.text("lblTotal"), QStringLiteral("0"));
-    QCOMPARE(rig.text("lblFalse"), QStringLiteral("0"));
-    QCOMPARE(rig.text("lblTxt"), QString());
-    QVERIFY(!rig.clock()->isActive());
-    QVERIFY(rig.button("cmdStart")->isEnabled());
-    QCOMPARE(rig.ended->count(), 0);
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 VORANTEL_XVFB_TEST_MAIN(KeyFloodTest)

@@ -5,7 +5,12 @@
 #pragma once
 
 #include "support/Fakes.h"
+#include "windows/Appearance.h"
+#include "windows/Translations.h"
 #include "windows/frmTyping.h"
+
+#include <QApplication>
+#include <QtTest>
 
 #include <QObject>
 #include <QSignalSpy>
