@@ -27,7 +27,7 @@ public:
     ~ChmArchive();
 
     // Entry names as the file stores them, each starting with "/"
-    // ("/index.htm", "/#SYSTEM"), in the file's order.
+    // ("/index.htm", "/#SYSTEM"), sorted, each once.
     const std::vector<std::string>& names() const { return names_; }
     bool contains(std::string_view name) const;
     // The entry's bytes, or nothing when it is absent or does not decode.
