@@ -73,16 +73,16 @@ int main()
     bool met = true;
     met &= report("request on the calling thread, median", percentile(f.requestUs, 0.5), "us", 50);
     met &= report("request on the calling thread, p99", percentile(f.requestUs, 0.99), "us", 200);
-    note("request on the calling thread, max", std::to_string(percentile(f.requestUs, 1.0)) + " us");
-    note("sink latency", std::to_string(f.sinkLatencyMs) + " ms");
+    note("request on the calling thread, max", figure(percentile(f.requestUs, 1.0), "us"));
+    note("sink latency", figure(f.sinkLatencyMs, "ms"));
     met &= report("onset (request to first sample sounding), median", percentile(f.onsetMs, 0.5), "ms", 12);
     met &= report("onset, p99", percentile(f.onsetMs, 0.99), "ms", 25);
-    note("onset, max", std::to_string(percentile(f.onsetMs, 1.0)) + " ms");
+    note("onset, max", figure(percentile(f.onsetMs, 1.0), "ms"));
     met &= report("clips heard in full (of those with time to end)", static_cast<double>(f.fullClips), "",
                   static_cast<double>(f.couldBeFull), false);
     met &= report("clean cut-offs (of all cut-offs)", static_cast<double>(f.cleanCuts), "",
                   static_cast<double>(f.cuts), false);
-    note("widest silence between a cut and the new clip", std::to_string(f.widestCutGapMs) + " ms");
+    note("widest silence between a cut and the new clip", figure(f.widestCutGapMs, "ms"));
     met &= report("stray sounding samples", static_cast<double>(f.strayBytes), "", 0);
     met &= report("idle: wake-ups of the player's threads in 10 s", static_cast<double>(idle.wakeups), "", 5);
     met &= report("idle: CPU of the process in 10 s", idle.cpuMs, "ms", 1);

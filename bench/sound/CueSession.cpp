@@ -125,6 +125,13 @@ bool report(const char* what, double value, const char* unit, double target, boo
     return met;
 }
 
+std::string figure(double value, const char* unit)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f %s", value, unit);
+    return text;
+}
+
 void note(const char* what, const std::string& text)
 {
     std::printf("  %-46s %s\n", what, text.c_str());

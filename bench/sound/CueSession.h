@@ -45,5 +45,7 @@ double percentile(std::vector<double> values, double p);
 // Prints one figure against its target; returns whether the target is met.
 bool report(const char* what, double value, const char* unit, double target, bool atMost = true);
 void note(const char* what, const std::string& text);
+// A figure as text, three decimals and a unit.
+std::string figure(double value, const char* unit);
 
 } // namespace vorantel::bench

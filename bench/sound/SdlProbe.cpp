@@ -139,9 +139,9 @@ int main()
 
     std::printf("SDL %d.%d.%d audio (pulseaudio driver, 256-sample buffer) on the same null sink\n", SDL_MAJOR_VERSION,
                 SDL_MINOR_VERSION, SDL_PATCHLEVEL);
-    note("SDL_Init(SDL_INIT_AUDIO) on the calling thread", std::to_string(initMs) + " ms");
-    note("SDL_OpenAudioDevice on the calling thread", std::to_string(openMs) + " ms");
-    note("close, then open again (a device closed when quiet)", std::to_string(reopenMs) + " ms");
+    note("SDL_Init(SDL_INIT_AUDIO) on the calling thread", figure(initMs, "ms"));
+    note("SDL_OpenAudioDevice on the calling thread", figure(openMs, "ms"));
+    note("close, then open again (a device closed when quiet)", figure(reopenMs, "ms"));
     note("requests, clips heard", std::to_string(f.requests) + ", " + std::to_string(f.heard));
     report("request on the calling thread, median", percentile(f.requestUs, 0.5), "us", 50);
     report("request on the calling thread, p99", percentile(f.requestUs, 0.99), "us", 200);
