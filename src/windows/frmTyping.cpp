@@ -42,7 +42,7 @@ QColor inkColour(Ink ink)
     return {};
 }
 
-struct LabelSpec {
+struct LabelLayout {
     const char* name;
     std::optional<Label> field; // the display field it binds, if any
     const char* text;
@@ -59,7 +59,7 @@ constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
 constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignTop;
 
 // Back to front.
-const LabelSpec kLabels[] = {
+const LabelLayout kLabels[] = {
     {"lblTxt", Label::lblTxt, "", 615, 1440, 8775, 1095, Ink::PaleYellow, false, kCentre, 48, true},
     {"lblJpn", Label::lblJpn, "", 1095, 960, 7815, 495, Ink::Orange, false, kCentre, 15.75, true},
     {"lblMessage", Label::lblMessage, "", 3975, 240, 2055, 495, Ink::Red, false, kCentre, 24, false},
@@ -130,22 +130,22 @@ frmTyping::~frmTyping() = default;
 
 void frmTyping::buildControls(QWidget* client)
 {
-    for (const LabelSpec& spec : kLabels) {
-        auto* label = new QLabel(QString::fromUtf8(spec.text), client);
-        label->setObjectName(QString::fromLatin1(spec.name));
-        label->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
+    for (const LabelLayout& design : kLabels) {
+        auto* label = new QLabel(QString::fromUtf8(design.text), client);
+        label->setObjectName(QString::fromLatin1(design.name));
+        label->setGeometry(twipsRect(design.left, design.top, design.width, design.height));
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(spec.alignment);
-        label->setFont(labelFont(spec.points));
-        setTextColour(label, inkColour(spec.ink));
-        if (spec.opaque) {
+        label->setAlignment(design.alignment);
+        label->setFont(labelFont(design.points));
+        setTextColour(label, inkColour(design.ink));
+        if (design.opaque) {
             setBackground(label, schemeColour(QPalette::HighlightedText));
         }
-        if (spec.border) {
+        if (design.border) {
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             label->setLineWidth(1);
         }
-        if (spec.field == Label::lblTime) {
+        if (design.field == Label::lblTime) {
             // "60" is wider in IPA P Gothic than the designed box; the label
             // grows to the left, away from its right-aligned edge, rather
             // than cut the first digit.
@@ -153,8 +153,8 @@ void frmTyping::buildControls(QWidget* client)
             box.setLeft(std::min(box.left(), box.right() - label->fontMetrics().horizontalAdvance(label->text())));
             label->setGeometry(box);
         }
-        if (spec.field) {
-            controls_.labels[static_cast<std::size_t>(*spec.field)] = label;
+        if (design.field) {
+            controls_.labels[static_cast<std::size_t>(*design.field)] = label;
         }
     }
 

@@ -43,6 +43,14 @@ QString drawnFamily(const QWidget* widget)
     return QFontInfo(widget->font()).family();
 }
 
+// The colour drawn at a point given in device-independent pixels, whatever
+// the screen's scale.
+QColor colourAt(const QImage& image, int x, int y)
+{
+    const qreal scale = image.devicePixelRatio();
+    return image.pixelColor(int(x * scale + scale / 2), int(y * scale + scale / 2));
+}
+
 QColor colourRole(QPalette::ColorRole role)
 {
     return QApplication::palette().color(role);
@@ -72,6 +80,7 @@ private slots:
     void focusOrderIsStartEndThenOptions();
     void screenPixelsShowTheScheme();
     void clockIsAPrecise100msTimerThatStartsOff();
+    void drawingScalesWithTheScreen();
 
     void resultWindowLayout_data();
     void resultWindowLayout();
@@ -383,11 +392,11 @@ void LayoutTest::screenPixelsShowTheScheme()
     const QImage image = rig.window->centralWidget()->grab().toImage();
     // Black window, white counter boxes, and pale yellow inside the prompt
     // border only where text is drawn.
-    QCOMPARE(QColor(image.pixel(5, 5)), QColor(Qt::black));
+    QCOMPARE(colourAt(image, 5, 5), QColor(Qt::black));
     const QRect total = rig.label("lblTotal")->geometry();
-    QCOMPARE(QColor(image.pixel(total.left() + 2, total.top() + 2)), QColor(Qt::white));
+    QCOMPARE(colourAt(image, total.left() + 2, total.top() + 2), QColor(Qt::white));
     const QRect frame = rig.window->findChild<QWidget*>("Frame1")->geometry();
-    QCOMPARE(QColor(image.pixel(frame.right() - 3, frame.bottom() - 3)), QColor(Qt::black));
+    QCOMPARE(colourAt(image, frame.right() - 3, frame.bottom() - 3), QColor(Qt::black));
 }
 
 void LayoutTest::clockIsAPrecise100msTimerThatStartsOff()
@@ -400,6 +409,20 @@ void LayoutTest::clockIsAPrecise100msTimerThatStartsOff()
     QCOMPARE(clock->interval(), 100);
     QCOMPARE(clock->timerType(), Qt::PreciseTimer);
     QVERIFY(!clock->isActive());
+}
+
+void LayoutTest::drawingScalesWithTheScreen()
+{
+    // Run at QT_SCALE_FACTOR 1 and 2: the layout is in device-independent
+    // pixels, and the drawing has as many device pixels more as the scale.
+    Rig rig;
+    QWidget* client = rig.window->centralWidget();
+    const qreal scale = client->devicePixelRatioF();
+    QCOMPARE(scale, qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0);
+    const QImage image = client->grab().toImage();
+    QCOMPARE(image.size(), QSize(qRound(650 * scale), qRound(377 * scale)));
+    // Fonts are in points, so they grow with the layout.
+    QCOMPARE(QFontInfo(rig.label("lblTxt")->font()).pixelSize(), 64);
 }
 
 void LayoutTest::resultWindowLayout_data()
@@ -534,10 +557,10 @@ void LayoutTest::versionWindowLook()
 
     // The white tile behind the picture, the white frame inset around it all.
     const QImage image = about.grab().toImage();
-    QCOMPARE(QColor(image.pixel(25, 33)), QColor(Qt::white));
-    QCOMPARE(QColor(image.pixel(9, 60)), QColor(Qt::white));
-    QCOMPARE(QColor(image.pixel(11, 60)), QColor(Qt::black));
-    QCOMPARE(QColor(image.pixel(4, 4)), QColor(Qt::black));
+    QCOMPARE(colourAt(image, 25, 33), QColor(Qt::white));
+    QCOMPARE(colourAt(image, 9, 60), QColor(Qt::white));
+    QCOMPARE(colourAt(image, 11, 60), QColor(Qt::black));
+    QCOMPARE(colourAt(image, 4, 4), QColor(Qt::black));
 }
 
 VORANTEL_WINDOW_TEST_MAIN(LayoutTest)
