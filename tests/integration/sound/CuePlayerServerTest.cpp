@@ -127,6 +127,25 @@ TEST_F(CuePlayerServerTest, ABurstAtTwentyCuesASecondKeepsUpAndEndsInSilenceWith
     })) << "a quiet player leaves its stream corked";
 }
 
+TEST_F(CuePlayerServerTest, ACueAskedForWhileConnectingSoundsOnceConnected)
+{
+    // As at start-up: the mode cue is asked for right after the player is made.
+    std::unique_ptr<PulseCuePlayer> player;
+    const Recording r = record([&] {
+        PulseCuePlayer::Options options;
+        options.server = server.address();
+        options.pendingCueLifetime = 10s; // what is tested is the hand-over, not the machine's speed
+        player = std::make_unique<PulseCuePlayer>(&loadCueClip, options);
+        player->play(Cue::ModeSelect);
+        EXPECT_TRUE(eventually([&] { return player->stats().started == 1; }));
+    });
+    const RecordingReading reading = readRecording(r.samples, clips);
+    EXPECT_EQ(cuesOf(reading), std::vector<Cue>{Cue::ModeSelect}) << describe(reading);
+    ASSERT_FALSE(reading.clips.empty());
+    EXPECT_TRUE(reading.clips[0].full);
+    EXPECT_EQ(player->stats().dropped, 0U);
+}
+
 TEST_F(CuePlayerServerTest, StopEndsTheSoundingClip)
 {
     auto player = connectedPlayer();
