@@ -18,6 +18,9 @@ int main(int argc, char** argv)
     vorantel::Application app(argc, argv);
     vorantel::installJapaneseTranslations(app);
     QApplication::setWindowIcon(vorantel::programIcon());
+    // The installed desktop entry's id: Wayland desktops find the icon and
+    // name of the running window through it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vorantel.Vorantel"));
 
     try {
         const auto sound = vorantel::createCuePlayer();
