@@ -26,6 +26,15 @@ std::int64_t nowNs()
         .count();
 }
 
+// Lets go of an operation whose answer is not needed; libpulse hands out none
+// (a null pointer) when the stream cannot take the request just now.
+void forget(pa_operation* operation)
+{
+    if (operation != nullptr) {
+        pa_operation_unref(operation);
+    }
+}
+
 pa_usec_t toUsec(std::chrono::milliseconds ms)
 {
     return static_cast<pa_usec_t>(ms.count()) * 1000U;
@@ -131,7 +140,7 @@ struct PulseCuePlayer::Engine {
     void perform(int code)
     {
         cancelDrain();
-        pa_operation_unref(pa_stream_flush(stream, nullptr, nullptr));
+        forget(pa_stream_flush(stream, nullptr, nullptr));
         samples = {};
         fed = 0;
         if (code == kStopCode) {
@@ -152,7 +161,7 @@ struct PulseCuePlayer::Engine {
         samples = wave.clip.samples;
         feed(chunkBytes);
         cork(false);
-        pa_operation_unref(pa_stream_trigger(stream, nullptr, nullptr));
+        forget(pa_stream_trigger(stream, nullptr, nullptr));
         // Only now is the image of the previous clip let go.
         soundData = std::move(image);
         started.fetch_add(1, std::memory_order_relaxed);
@@ -181,7 +190,7 @@ struct PulseCuePlayer::Engine {
     {
         if (corked != on) {
             corked = on;
-            pa_operation_unref(pa_stream_cork(stream, on ? 1 : 0, nullptr, nullptr));
+            forget(pa_stream_cork(stream, on ? 1 : 0, nullptr, nullptr));
         }
     }
 
@@ -202,9 +211,7 @@ struct PulseCuePlayer::Engine {
     {
         auto* engine = static_cast<Engine*>(self);
         // Only the drain of the clip fed last gets here: a newer cue cancels it.
-        if (engine->drain != nullptr) {
-            pa_operation_unref(std::exchange(engine->drain, nullptr));
-        }
+        forget(std::exchange(engine->drain, nullptr));
         if (success != 0 && engine->stream != nullptr) {
             engine->cork(true);
         }
