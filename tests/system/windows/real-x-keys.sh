@@ -124,6 +124,19 @@ xdotool key --delay 80 shift+Q shift+X shift+Z
 settle "shifted capitals" total symbols4-total capitals7-total
 [ "$(differ capitals7-total plain7-total)" = 0 ] || fail "three capitals did not count as three keys"
 
+# The version window opens at its fixed place, its client area 2340 x 1935
+# twips (156 x 129 px) from the screen's top-left, and Esc closes it.
+xdotool key alt+h
+sleep 0.5
+xdotool key a
+about=$(timeout 30 xdotool search --sync --onlyvisible --name '^バージョン情報$' | head -1) ||
+    fail "the version window did not open"
+place=$(xwininfo -id "$about" | sed -n 's/.*Absolute upper-left \([XY]\): *//p' | tr '\n' ' ')
+[ "$place" = "156 129 " ] || fail "the version window is at $place, not 156 129"
+xdotool key Escape
+for _ in $(seq 50); do xdotool search --onlyvisible --name '^バージョン情報$' >/dev/null || break; sleep 0.1; done
+if xdotool search --onlyvisible --name '^バージョン情報$' >/dev/null; then fail "Esc did not close the version window"; fi
+
 # Quit from the menu; Enter answers Yes, the default, and the program ends.
 xdotool key alt+g
 sleep 0.5
