@@ -283,8 +283,8 @@ struct PulseCuePlayer::Engine {
 
     void openStream()
     {
-        const pa_sample_spec spec{PA_SAMPLE_U8, kClipRate, 1};
-        stream = pa_stream_new(context, "cues", &spec, nullptr);
+        const pa_sample_spec format{PA_SAMPLE_U8, kClipRate, 1};
+        stream = pa_stream_new(context, "cues", &format, nullptr);
         if (stream == nullptr) {
             dropContext();
             return;
@@ -292,8 +292,8 @@ struct PulseCuePlayer::Engine {
         pa_stream_set_state_callback(stream, &Engine::onStreamState, this);
         pa_stream_set_write_callback(stream, &Engine::onWritable, this);
         pa_stream_set_underflow_callback(stream, &Engine::onUnderflow, this);
-        const auto bytes = [&spec](std::chrono::milliseconds ms) {
-            return static_cast<std::uint32_t>(pa_usec_to_bytes(toUsec(ms), &spec));
+        const auto bytes = [&format](std::chrono::milliseconds ms) {
+            return static_cast<std::uint32_t>(pa_usec_to_bytes(toUsec(ms), &format));
         };
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);

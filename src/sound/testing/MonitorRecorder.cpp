@@ -52,14 +52,14 @@ MonitorRecorder::~MonitorRecorder()
 
 bool MonitorRecorder::start()
 {
-    const pa_sample_spec spec{PA_SAMPLE_U8, Recording::kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_U8, Recording::kRate, 1};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.fragsize = kChunkBytes;
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
     int err = 0;
     simple_ = pa_simple_new(server_.c_str(), "vorantel-recorder", PA_STREAM_RECORD, source_.c_str(), "monitor",
-                            &spec, nullptr, &attr, &err);
+                            &format, nullptr, &attr, &err);
     if (simple_ == nullptr) {
         error_ = std::string("cannot record: ") + pa_strerror(err);
         return false;
