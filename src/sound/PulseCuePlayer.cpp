@@ -255,8 +255,17 @@ struct PulseCuePlayer::Engine {
             dropContext();
             return;
         }
-        connectTimer = pa_context_rttime_new(context, pa_rtclock_now() + toUsec(options.connectTimeout),
-                                             &Engine::onConnectTimeout, this);
+        armTimeout();
+    }
+
+    // Until the stream is ready: a server that takes the connection but
+    // never sets up a stream counts as none.
+    void armTimeout()
+    {
+        if (connectTimer == nullptr) {
+            connectTimer = pa_context_rttime_new(context, pa_rtclock_now() + toUsec(options.connectTimeout),
+                                                 &Engine::onConnectTimeout, this);
+        }
     }
 
     static void onConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
@@ -289,6 +298,7 @@ struct PulseCuePlayer::Engine {
             dropContext();
             return;
         }
+        armTimeout();
         pa_stream_set_state_callback(stream, &Engine::onStreamState, this);
         pa_stream_set_write_callback(stream, &Engine::onWritable, this);
         pa_stream_set_underflow_callback(stream, &Engine::onUnderflow, this);
