@@ -244,7 +244,7 @@ void frmTyping::buildMenus()
 
 template <class Call> void frmTyping::guarded(Call&& call)
 {
-    if (finished_) {
+    if (finished_ || faulted_) {
         return;
     }
     try {
@@ -256,11 +256,12 @@ template <class Call> void frmTyping::guarded(Call&& call)
 
 void frmTyping::fault(const std::exception& error)
 {
-    if (finished_) {
+    if (finished_ || faulted_) {
         return;
     }
-    // Stop first: no tick may run on the corrupt state while the box is
-    // open. The box is modal, so no other handler runs either.
+    // From here no handler runs on the corrupt state, not even while the
+    // report's box is open.
+    faulted_ = true;
     controls_.tmrStart->stop();
     reportFault(this, error);
     finish(kFaultExitCode);

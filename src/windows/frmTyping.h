@@ -81,6 +81,7 @@ private:
     std::unique_ptr<WindowShell> shell_;
     std::unique_ptr<Lesson> lesson_;
     bool finished_ = false;
+    bool faulted_ = false;
     bool placed_ = false;
 };
 
