@@ -2,7 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,22 +25,28 @@ bool exited(pid_t pid, int& status)
     return ::waitpid(pid, &status, WNOHANG) == pid;
 }
 
-} // namespace
-
-bool pulseAudioInstalled()
+// The pulseaudio program on PATH, or an empty path.
+std::filesystem::path pulseAudioProgram()
 {
     const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
     std::size_t from = 0;
     while (from <= dirs.size()) {
         const std::size_t to = std::min(dirs.find(':', from), dirs.size());
         const std::filesystem::path candidate = std::filesystem::path(dirs.substr(from, to - from)) / "pulseaudio";
         if (::access(candidate.c_str(), X_OK) == 0) {
-            return true;
+            return candidate;
         }
         from = to + 1;
     }
-    return false;
+    return {};
+}
+
+} // namespace
+
+bool pulseAudioInstalled()
+{
+    return !pulseAudioProgram().empty();
 }
 
 PrivatePulseServer::PrivatePulseServer()
@@ -105,10 +111,26 @@ bool PrivatePulseServer::start()
     }
     envp.push_back(nullptr);
 
-    pid_t pid = -1;
-    if (const int rc = ::posix_spawnp(&pid, "pulseaudio", nullptr, nullptr, argv.data(), envp.data()); rc != 0) {
-        error_ = "cannot start pulseaudio: errno " + std::to_string(rc);
+    const std::filesystem::path program = pulseAudioProgram();
+    if (program.empty()) {
+        error_ = "pulseaudio is not installed";
         return false;
+    }
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        error_ = "cannot start pulseaudio: fork failed";
+        return false;
+    }
+    if (pid == 0) {
+        // The server goes with the test that started it, even when the test
+        // crashes: nothing stays behind on the machine.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
     }
     pid_ = pid;
     // Generous: a loaded CI machine may take seconds to bring a server up.
