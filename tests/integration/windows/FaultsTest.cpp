@@ -54,7 +54,8 @@ void FaultsTest::noDisplayIsAClearFailure()
     program.start(QStringLiteral(VORANTEL_PROGRAM), {});
     QVERIFY(program.waitForFinished(60000));
     const QString err = QString::fromUtf8(program.readAllStandardError());
-    QVERIFY(program.exitStatus() == QProcess::CrashExit || program.exitCode() != 0);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
     QVERIFY2(err.contains(QStringLiteral("could not connect to display")), qPrintable(err));
 }
 
