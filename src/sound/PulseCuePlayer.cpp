@@ -68,7 +68,7 @@ struct PulseCuePlayer::Engine {
     pa_time_event* connectTimer = nullptr;
     std::int64_t lastAttemptNs = 0;
     bool attempted = false;
-    bool scheduled = false;
+    bool batchThread = false;
     bool corked = true;
     std::size_t chunkBytes = 0; // what the server asks for at most at a time
 
@@ -101,8 +101,11 @@ struct PulseCuePlayer::Engine {
 
     void handleRequest()
     {
-        if (!scheduled) {
-            scheduled = true;
+        if (!batchThread) {
+            // A batch thread, once woken, waits for a free core instead of
+            // preempting the caller that woke it: play() stays a few
+            // microseconds even when both share one core.
+            batchThread = true;
             sched_param param{};
             pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
         }
