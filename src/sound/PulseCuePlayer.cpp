@@ -406,6 +406,10 @@ PulseCuePlayer::PulseCuePlayer(ClipSource clips, Options options)
     e.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     e.loop = pa_threaded_mainloop_new();
     if (e.wakeFd < 0 || e.loop == nullptr) {
+        if (e.loop != nullptr) {
+            pa_threaded_mainloop_free(e.loop);
+            e.loop = nullptr;
+        }
         e.link.store(Link::NoServer);
         return; // no sound at all, but the game goes on
     }
