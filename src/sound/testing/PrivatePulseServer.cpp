@@ -2,6 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -66,6 +69,19 @@ PrivatePulseServer::~PrivatePulseServer()
     }
 }
 
+std::string PrivatePulseServer::logPath() const
+{
+    return folder_ + "/server.log";
+}
+
+std::string PrivatePulseServer::logTail() const
+{
+    std::ifstream file(logPath());
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    constexpr std::size_t kTail = 1500;
+    return "; its log ends:\n" + (text.size() > kTail ? text.substr(text.size() - kTail) : text);
+}
+
 std::string PrivatePulseServer::address() const
 {
     return "unix:" + folder_ + "/native";
@@ -116,9 +132,13 @@ bool PrivatePulseServer::start()
         error_ = "pulseaudio is not installed";
         return false;
     }
+    // The server's complaints (run as root, no D-Bus, no cookie) go to its
+    // log, not into the test's output; error() quotes the log on failure.
+    const int log = ::open(logPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
+        ::close(log);
         error_ = "cannot start pulseaudio: fork failed";
         return false;
     }
@@ -129,8 +149,15 @@ bool PrivatePulseServer::start()
         if (::getppid() != parent) {
             ::_exit(127);
         }
+        if (log >= 0) {
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+        }
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
+    }
+    if (log >= 0) {
+        ::close(log);
     }
     pid_ = pid;
     // Generous: a loaded CI machine may take seconds to bring a server up.
@@ -139,7 +166,7 @@ bool PrivatePulseServer::start()
         int status = 0;
         if (exited(pid_, status)) {
             pid_ = -1;
-            error_ = "pulseaudio exited at start-up with status " + std::to_string(status);
+            error_ = "pulseaudio exited at start-up (wait status " + std::to_string(status) + ")" + logTail();
             return false;
         }
         if (answers()) {
@@ -147,7 +174,7 @@ bool PrivatePulseServer::start()
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    error_ = "pulseaudio did not answer within 20 s";
+    error_ = "pulseaudio did not answer within 20 s" + logTail();
     stop();
     return false;
 }

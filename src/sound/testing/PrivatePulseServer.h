@@ -46,6 +46,8 @@ public:
 
 private:
     bool answers() const;
+    std::string logPath() const;
+    std::string logTail() const;
     template <typename Ask>
     bool withContext(Ask ask) const;
 
