@@ -134,7 +134,7 @@ void HostileTextTest::escInsideATextAsksOnce()
         question->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
     });
     press(rig, Qt::Key_unknown, QStringLiteral("i\x1bn"));
-    QVERIFY(*answered);
+    QVERIFY(answered->done());
     QCOMPARE(asked, 1);
     QCOMPARE(rig.lesson().typeCount(), keys);
     QCOMPARE(rig.lesson().correctCount(), correct);
@@ -220,7 +220,7 @@ void HostileTextTest::inputMethodNeverReachesTheKeyHandler()
     event.setCommitString(commit, replaceFrom, replaceLength);
     QApplication::sendEvent(QGuiApplication::focusObject(), &event);
     QTest::qWait(400);
-    QVERIFY(!*asked);
+    QVERIFY(!asked->done());
     QCOMPARE(rig.lesson().typeCount(), 1);
     QCOMPARE(rig.text("lblTxt"), QStringLiteral("nt"));
     QCOMPARE(rig.text("lblMessage"), QString());

@@ -96,7 +96,7 @@ void ModalOverlapTest::lessonEndsWhileTheHelpWindowIsOpen()
         keys_->type(U"\r");
     });
     rig.window->tmrStart_Timer(); // the 600th tick waits here for the result window
-    QVERIFY(*shown);
+    QVERIFY(shown->done());
     QVERIFY(helpStayedOpen);
     QCOMPARE(report, QString()); // the one key was correct
     QCOMPARE(rig.lesson().state(), LessonState::Over);
@@ -128,7 +128,7 @@ void ModalOverlapTest::escTypedAsTheResultWindowOpens()
         keys_->type(U"\r");
     });
     rig.window->tmrStart_Timer();
-    QVERIFY(*shown);
+    QVERIFY(shown->done());
     QCOMPARE(modalsSeen, QStringList{QStringLiteral("frmResult")}); // no quit question above it
     QVERIFY(stillOpen);
     QCOMPARE(rig.lesson().typeCount(), 1); // the Esc was not counted
@@ -142,7 +142,7 @@ void ModalOverlapTest::escTypedAsTheResultWindowOpens()
     focus(rig);
     keys_->tap(*esc);
     keys_->sync();
-    QVERIFY(QTest::qWaitFor([&] { return *asked; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return asked->done(); }, 20000));
     QCOMPARE(rig.ended->count(), 0);
 }
 

@@ -109,27 +109,31 @@ bool DeliveredKeys::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-std::shared_ptr<bool> whenModalOpens(const QString& objectName, std::function<void(QWidget*)> action, int timeoutMs)
+ModalWatch::ModalWatch(const QString& objectName, std::function<void(QWidget*)> action, int timeoutMs)
+    : objectName_(objectName), action_(std::move(action)), timer_(new QTimer(this)), deadline_(timeoutMs)
 {
-    auto done = std::make_shared<bool>(false);
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    const QDeadlineTimer deadline(timeoutMs);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, objectName, action, deadline, done] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal != nullptr && modal->isVisible() && modal->objectName() == objectName) {
-            poll->stop();
-            poll->deleteLater();
-            action(modal);
-            *done = true;
-        } else if (deadline.hasExpired()) {
-            poll->stop();
-            poll->deleteLater();
-            qWarning("no modal window %s opened", qPrintable(objectName));
-        }
-    });
-    poll->start();
-    return done;
+    timer_->setInterval(5);
+    connect(timer_, &QTimer::timeout, this, &ModalWatch::poll);
+    timer_->start();
+}
+
+void ModalWatch::poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal->isVisible() && modal->objectName() == objectName_) {
+        timer_->stop();
+        action_(modal);
+        done_ = true;
+    } else if (deadline_.hasExpired()) {
+        timer_->stop();
+        qWarning("no modal window %s opened", qPrintable(objectName_));
+    }
+}
+
+std::unique_ptr<ModalWatch> whenModalOpens(const QString& objectName, std::function<void(QWidget*)> action,
+                                           int timeoutMs)
+{
+    return std::make_unique<ModalWatch>(objectName, std::move(action), timeoutMs);
 }
 
 QStringList visibleTopLevels()

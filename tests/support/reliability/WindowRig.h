@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QSignalSpy>
 #include <QString>
@@ -87,10 +88,25 @@ private:
 };
 
 // Calls action (once) when a modal window named objectName is the active
-// modal widget, from inside its nested event loop. The flag turns true once
-// the action has run.
-std::shared_ptr<bool> whenModalOpens(const QString& objectName, std::function<void(QWidget*)> action,
-                                     int timeoutMs = 30000);
+// modal widget, from inside its nested event loop; done() once it has run.
+// The watch polls with a timer of its own that goes when the watch goes (a
+// timer deleted later from inside a nested loop would wait for an outer
+// loop that a test function never runs).
+class ModalWatch final : public QObject {
+public:
+    ModalWatch(const QString& objectName, std::function<void(QWidget*)> action, int timeoutMs);
+    bool done() const { return done_; }
+
+private:
+    void poll();
+    QString objectName_;
+    std::function<void(QWidget*)> action_;
+    QTimer* timer_;
+    QDeadlineTimer deadline_;
+    bool done_ = false;
+};
+std::unique_ptr<ModalWatch> whenModalOpens(const QString& objectName, std::function<void(QWidget*)> action,
+                                           int timeoutMs = 30000);
 
 // The names of the visible top-level widgets.
 QStringList visibleTopLevels();

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +12,6 @@
 #include <filesystem>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace vorantel::testing {
 namespace {
@@ -57,15 +55,6 @@ bool XvfbServer::start()
         error_ = "no pipe";
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The read end may itself be fd 3: close it before the write end goes there.
-    if (pipeFds[0] != 3) {
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    }
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 3);
-    // Xvfb's own chatter (font path warnings, xkbcomp notes) is not ours.
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
                                      "-nolisten", "tcp", "-noreset", "+extension", "XTEST"};
     std::vector<char*> argv;
@@ -73,13 +62,31 @@ bool XvfbServer::start()
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int rc = ::posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // The server dies with the test, even a crashed one, and keeps none
+        // of the test's output: a server left holding the test runner's
+        // pipes would keep it waiting for ever.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (pipeFds[0] != 3) {
+            ::close(pipeFds[0]);
+        }
+        ::dup2(pipeFds[1], 3);
+        ::execvp("Xvfb", argv.data());
+        ::_exit(127);
+    }
     ::close(pipeFds[1]);
-    if (rc != 0) {
+    if (pid < 0) {
         ::close(pipeFds[0]);
-        error_ = "cannot start Xvfb: errno " + std::to_string(rc);
+        error_ = "cannot start Xvfb";
         return false;
     }
     pid_ = pid;
