@@ -340,10 +340,42 @@ static void learn_noise(Target *t, int ms)
     printf("noise %ld\n", n);
 }
 
+enum { QUIET_MS = 25, QUIET_MAX_MS = 1000 };
+
+/* Waits for the round's time, less QUIET_MS, and then until the window has
+ * shown no change for QUIET_MS (an animation of the last key still running
+ * would otherwise answer the next one), at most QUIET_MAX_MS. Leaves the
+ * still picture as the reference; 0 if the window never came to rest. */
+static int start_round(Target *t, int64_t *next, int interval)
+{
+    sleep_until(*next - (int64_t)QUIET_MS * 1000000);
+    *next += (int64_t)interval * 1000000;
+    int64_t give_up = now_ns() + (int64_t)QUIET_MAX_MS * 1000000;
+    for (;;) {
+        drain();
+        grab_all(t);
+        if (wait_change(t, now_ns() + (int64_t)QUIET_MS * 1000000) < 0)
+            return 1;
+        if (now_ns() > give_up)
+            return 0;
+    }
+}
+
+/* One round with no key: the same wait, where any change is a false answer. */
+static void control_round(Target *t, int64_t *next, int interval, int timeout)
+{
+    if (!start_round(t, next, interval))
+        printf("restless\n");
+    int64_t t0 = now_ns();
+    int64_t seen = wait_change(t, t0 + (int64_t)timeout * 1000000);
+    if (seen < 0) printf("control none\n");
+    else printf("control changed %.1f\n", (double)(seen - t0) / 1000.0);
+}
+
 static int cmd_keys(int argc, char **argv)
 {
     Target t = {0};
-    int interval = 150, timeout = 120, count = 200, control = 30, learn = 2500;
+    int interval = 150, timeout = 120, count = 200, control = 30, learn = 2500, warmup = 0, every = 10;
     const char *text = "fjdkslaghty", *mode = "text";
     for (int i = 0; i < argc; i++) {
         const char *a = argv[i], *v = i + 1 < argc ? argv[i + 1] : "";
@@ -353,6 +385,8 @@ static int cmd_keys(int argc, char **argv)
         else if (!strcmp(a, "--count")) count = atoi(v), i++;
         else if (!strcmp(a, "--control")) control = atoi(v), i++;
         else if (!strcmp(a, "--learn-ms")) learn = atoi(v), i++;
+        else if (!strcmp(a, "--warmup")) warmup = atoi(v), i++;
+        else if (!strcmp(a, "--control-every")) every = atoi(v), i++;
         else if (!strcmp(a, "--text")) text = v, i++;
         else if (!strcmp(a, "--mode")) mode = v, i++;
         else die("unknown option of keys");
@@ -361,20 +395,7 @@ static int cmd_keys(int argc, char **argv)
         die("keys needs --window");
     target_geometry(&t);
     XDamageCreate(dpy, root, XDamageReportRawRectangles);
-    learn_noise(&t, learn);
-
-    /* Control rounds: the same wait with no key; any change is a false answer. */
     int64_t next = now_ns();
-    for (int i = 0; i < control; i++) {
-        sleep_until(next);
-        next += (int64_t)interval * 1000000;
-        drain();
-        grab_all(&t);
-        int64_t t0 = now_ns();
-        int64_t seen = wait_change(&t, t0 + (int64_t)timeout * 1000000);
-        if (seen < 0) printf("control none\n");
-        else printf("control changed %.1f\n", (double)(seen - t0) / 1000.0);
-    }
 
     /* Key rounds. In "digits" mode the keys are chosen from the prompt on
      * screen: "correct" rounds type the prompt's first digit, "wrong" rounds
@@ -392,18 +413,36 @@ static int cmd_keys(int argc, char **argv)
     /* In "correct" mode count is the number of correct keys wanted: the
      * misses that teach the reader each digit's glyph come on top. */
     int want_correct = !strcmp(mode, "correct");
-    int ncorrect = 0, rounds = want_correct ? 3 * count + 60 : count;
+    int ncorrect = 0, rounds = warmup + (want_correct ? 3 * count + 60 : count);
+    int pending_quiet = 0;
+    /* Warm-up rounds go first and are not reported: a program whose caret
+     * settles somewhere after the first keys shows its blinking there before
+     * the noise is learned. Control rounds follow the learning and come back
+     * after every few keys, so a change of its own anywhere in the run shows. */
+    if (!warmup) {
+        learn_noise(&t, learn);
+        for (int c = 0; c < control; c++)
+            control_round(&t, &next, interval, timeout);
+        next = now_ns();
+    }
     for (int i = 0; i <= rounds; i++) {
-        sleep_until(next);
-        next += (int64_t)interval * 1000000;
-        drain();
-        grab_all(&t);
+        if (warmup && i == warmup) {
+            learn_noise(&t, learn);
+            next = now_ns();
+            for (int c = 0; c < control; c++)
+                control_round(&t, &next, interval, timeout);
+        } else if (every > 0 && i > warmup && (i - warmup) % every == 0) {
+            control_round(&t, &next, interval, timeout);
+        }
+        int rested = start_round(&t, &next, interval);
+        if (!rested && i >= warmup)
+            printf("restless\n");
         int haveglyph = digits && first_glyph(&t, &cur, sig);
         if (pending) {
             int changed = memcmp(sig, prevsig, sizeof sig) != 0 ||
                           (haveglyph && glyph_distance(&cur, &prev) > 4);
             const char *kind = changed ? "correct" : "wrong";
-            ncorrect += changed;
+            ncorrect += changed && !pending_quiet;
             if (changed && pending_key >= '0' && pending_key <= '9') {
                 int d = pending_key - '0';
                 known[d] = prev; /* the latest picture of the digit */
@@ -412,7 +451,8 @@ static int cmd_keys(int argc, char **argv)
             } else if (pending_key >= '0' && pending_key <= '9') {
                 tried[pending_key - '0'] = 1;
             }
-            if (pending_lat < 0) printf("key %s %d missed\n", kind, pending_key);
+            if (pending_quiet) {
+            } else if (pending_lat < 0) printf("key %s %d missed\n", kind, pending_key);
             else printf("key %s %d %.1f\n", kind, pending_key, pending_lat);
             pending = 0;
         }
@@ -461,12 +501,16 @@ static int cmd_keys(int argc, char **argv)
         send_key(code);
         int64_t seen = wait_change(&t, t0 + (int64_t)timeout * 1000000);
         double lat = seen < 0 ? -1 : (double)(seen - t0) / 1000.0;
+        if (getenv("KEYPIXEL_DEBUG"))
+            fprintf(stderr, "sent %lld seen %lld\n", (long long)t0, (long long)seen);
         if (digits) {
             pending = 1;
+            pending_quiet = i < warmup;
             pending_key = c;
             pending_lat = lat;
             prev = cur;
             memcpy(prevsig, sig, sizeof sig);
+        } else if (i < warmup) {
         } else if (lat < 0) {
             printf("key typed %d missed\n", c);
         } else {

@@ -37,7 +37,9 @@ def metrics(r):
     m = {
         "key median ms": ks.get("median"), "key p90 ms": ks.get("p90"), "key p99 ms": ks.get("p99"),
         "keys answered": ks.get("n"), "keys missed": ks.get("missed"),
-        "control changes": _get(r, "keys", "control", "changed"),
+        "control rounds": _get(r, "keys", "control", "rounds"),
+        "control: changed in 120 ms": _get(r, "keys", "control", "changed"),
+        "control: changed in 5 ms": _get(r, "keys", "control", "early"),
         "first paint ms": _get(r, "startup", "painted_ms"),
         "mapped ms": _get(r, "startup", "mapped_ms"),
         "RSS idle MB": mem_i.get("rss", 0) / 1024 or None,
@@ -108,9 +110,8 @@ def vorantel_detail(results):
         lines.append(f"| {label} | {fmt4(c.get('screen_s'))} | {fmt4(c.get('sink_s'))} |")
     snd = results.get("sound")
     if snd:
-        lines.append("")
-        lines.append("Cue player (bench/sound): " + ", ".join(f"{k} {v}" for k, v in snd.items()
-                                                          if not isinstance(v, (dict, list))))
+        lines += ["", "The cue player's own benchmark (bench/sound/bench-sound), in the same run:", "",
+                  "```", snd, "```"]
     lines.append("")
     lines.append(targets(results))
     return "\n".join(lines)
@@ -159,6 +160,12 @@ def targets(results):
         vals = [v for v in (c.get("screen_s"), c.get("sink_s")) if v is not None]
         check(label, " / ".join(f"{v:.3f} s" for v in vals) or "–",
               bool(vals) and all(abs(v - 60.0) <= tol for v in vals))
+    for line in (results.get("sound") or "").splitlines():
+        m = re.match(r"\s*(request on the calling thread, median|onset \(request to first sample sounding\), median)"
+                     r"\s+([\d.]+)\s+(\w+)\s+\(target <= ([\d.]+)\)\s+(met|MISSED)", line)
+        if m:
+            check(f"cue {m.group(1).split(' (')[0].split(' on ')[0]} ≤ {m.group(4)} {m.group(3)} (bench/sound)",
+                  f"{m.group(2)} {m.group(3)}", m.group(5) == "met")
     return "| target | this run | |\n|---|---|---|\n" + "\n".join(checks)
 
 

@@ -104,12 +104,13 @@ def warm_up(subject, tools, display, pulse):
 
 
 def keypixel_keys(tools, display, window, kind, text, count, interval_ms, learn_ms=2500,
-                  control=20, timeout_ms=120):
+                  control=20, timeout_ms=120, warmup=0, control_every=10):
     mode = "text" if kind == "typed" else kind
     out = subprocess.run(
         [tools["keypixel"], "keys", "--window", window, "--mode", mode, "--text", text,
          "--count", str(count), "--interval-ms", str(interval_ms), "--learn-ms", str(learn_ms),
-         "--control", str(control), "--timeout-ms", str(timeout_ms)],
+         "--control", str(control), "--timeout-ms", str(timeout_ms), "--warmup", str(warmup),
+         "--control-every", str(control_every)],
         env=dict(os.environ, DISPLAY=display), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
         text=True, timeout=600)
     if out.returncode != 0:
@@ -136,18 +137,21 @@ def measure_keys(subject, tools, display, pulse, keys, interval_ms, env_extra=No
     try:
         time.sleep(1.5)
         window = subject.enter_lesson(display, app.window)
-        result = {"kinds": {}, "control": {"rounds": 0, "changed": 0}}
+        result = {"kinds": {}, "control": {"rounds": 0, "changed": 0, "early": 0, "restless": 0}}
         for i, (kind, share) in enumerate(subject.kinds):
             kinds, noise, control = keypixel_keys(tools, display, window, kind, subject.text,
                                                   max(1, round(keys * share)), interval_ms,
                                                   learn_ms=2500 if i == 0 else 1500,
-                                                  control=20 if i == 0 else 10)
+                                                  control=15 if i == 0 else 8,
+                                                  warmup=subject.warmup_keys if i == 0 else 0)
             for k, v in kinds.items():
                 entry = result["kinds"].setdefault(k, {"us": [], "missed": 0})
                 entry["us"] += v["us"]
                 entry["missed"] += v["missed"]
             result["control"]["rounds"] += control["rounds"]
             result["control"]["changed"] += control["changed"]
+            result["control"]["restless"] += control["restless"]
+            result["control"]["early"] += control["early"]
             result.setdefault("noise_px", []).append(noise)
         result["memory_lesson"] = procstat.memory_kib(app.pid)
         return result
@@ -177,7 +181,7 @@ def measure_cpu(subject, tools, display, pulse, burst_keys, idle_s=10.0):
         m = procstat.Meter(app.pid).start()
         t0 = time.monotonic()
         keypixel_keys(tools, display, window, "typed", subject_burst_text(subject), burst_keys,
-                      20, learn_ms=0, control=0, timeout_ms=15)
+                      20, learn_ms=0, control=0, timeout_ms=15, control_every=0)
         burst = m.stop()
         burst["seconds"] = time.monotonic() - t0
         burst["keys"] = burst_keys

@@ -23,17 +23,22 @@ def summary(values_us, missed=0):
 def parse_keys(text):
     """keypixel keys output -> {kind: {"us": [...], "missed": n}}, noise, control."""
     kinds = {}
-    control = {"rounds": 0, "changed": 0}
+    # A control round's change only passes for an answer to a key when it
+    # comes as soon as answers do; "early" counts those within 5 ms.
+    control = {"rounds": 0, "changed": 0, "early": 0, "restless": 0}
     noise = None
     for line in text.splitlines():
         parts = line.split()
         if not parts:
             continue
-        if parts[0] == "noise":
+        if parts[0] == "restless":
+            control["restless"] += 1
+        elif parts[0] == "noise":
             noise = int(parts[1])
         elif parts[0] == "control":
             control["rounds"] += 1
             control["changed"] += parts[1] == "changed"
+            control["early"] += parts[1] == "changed" and float(parts[2]) <= 5000.0
         elif parts[0] == "key" and len(parts) >= 4:
             entry = kinds.setdefault(parts[1], {"us": [], "missed": 0})
             if parts[3] == "missed":

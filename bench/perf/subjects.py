@@ -44,6 +44,7 @@ class Subject:
     kinds = (("typed", 1.0),)  # key rounds and their share: "typed", or "correct" and "wrong"
     has_lesson = True
     template = None            # a HOME after one start: what a second start finds
+    warmup_keys = 0            # keys typed before the noise is learned
 
     def command(self, tools):
         raise NotImplementedError

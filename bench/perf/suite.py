@@ -40,7 +40,7 @@ def main():
     ap.add_argument("--qtlabel")
     ap.add_argument("--out", required=True, help="folder for results.json, data and chart")
     ap.add_argument("--doc", help="docs/performance.md to fill in")
-    ap.add_argument("--sound-figures", help="JSON of the cue player's own benchmark")
+    ap.add_argument("--sound-figures", help="output of the cue player's own benchmark (bench/sound)")
     ap.add_argument("--keys", type=int, default=300, help="key-to-pixel keys per program")
     ap.add_argument("--interval-ms", type=int, default=130, help="time between keys (typing pace)")
     ap.add_argument("--startups", type=int, default=5)
@@ -110,7 +110,7 @@ def main():
 
     if args.sound_figures and os.path.exists(args.sound_figures):
         with open(args.sound_figures) as f:
-            results["sound"] = json.load(f)
+            results["sound"] = f.read().rstrip()
     results["machine"]["load_after"] = open("/proc/loadavg").read().split()[:3]
     with open(os.path.join(args.out, "results.json"), "w") as f:
         json.dump(results, f, indent=1)
