@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace vorantel::testing {
@@ -225,19 +226,34 @@ void XKeys::focus(Window window)
     XSync(d, False);
 }
 
-std::vector<std::uint32_t> XKeys::snapshot(Window window)
+std::vector<std::uint32_t> XKeys::Snapshot::region(int x, int y, int w, int h) const
+{
+    std::vector<std::uint32_t> out;
+    for (int row = std::max(y, 0); row < std::min(y + h, height); ++row) {
+        for (int col = std::max(x, 0); col < std::min(x + w, width); ++col) {
+            out.push_back(pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(col)]);
+        }
+    }
+    return out;
+}
+
+XKeys::Snapshot XKeys::snapshot(Window window)
 {
     Display* d = dpy(display_);
     XWindowAttributes attributes{};
-    std::vector<std::uint32_t> pixels;
+    Snapshot shot;
+    std::vector<std::uint32_t>& pixels = shot.pixels;
     if (XGetWindowAttributes(d, window, &attributes) == 0) {
-        return pixels;
+        return shot;
     }
     XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned>(attributes.width),
                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
     if (image == nullptr) {
-        return pixels;
+        return shot;
     }
+    shot.width = attributes.width;
+    shot.height = attributes.height;
     pixels.reserve(static_cast<std::size_t>(attributes.width) * static_cast<std::size_t>(attributes.height));
     for (int y = 0; y < attributes.height; ++y) {
         for (int x = 0; x < attributes.width; ++x) {
@@ -245,7 +261,7 @@ std::vector<std::uint32_t> XKeys::snapshot(Window window)
         }
     }
     XDestroyImage(image);
-    return pixels;
+    return shot;
 }
 
 void XKeys::close(Window window)

@@ -67,7 +67,13 @@ public:
     // Gives window the keyboard and puts the pointer in it.
     void focus(Window window);
     // The window's pixels now, row by row (empty when it cannot be read).
-    std::vector<std::uint32_t> snapshot(Window window);
+    struct Snapshot {
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> pixels;
+        // The pixels of a rectangle (clipped to the window), row by row.
+        std::vector<std::uint32_t> region(int x, int y, int w, int h) const;
+    };
+    Snapshot snapshot(Window window);
     // Asks the window to close, as a window manager's close button does.
     void close(Window window);
     // The server's keyboard auto-repeat: delay before the first repeat and
