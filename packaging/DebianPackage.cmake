@@ -14,10 +14,9 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Six practice modes (C and C++ terms, emoticons, letters, letters and symbols,
 digits, romanised Japanese place names), one-minute lessons whose clock starts
 at the first key, and a report of every mistyped character at the end.")
-# The program reads its help file from the data folder it was built for, so
-# the package is rooted where the build was configured to install (use
-# -DCMAKE_INSTALL_PREFIX=/usr for a package that follows Debian policy).
-set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+# Debian packages live under /usr; the program finds its help file relative
+# to its own folder, so the build's prefix does not matter here.
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(VORANTEL_PACKAGE_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX} CACHE INTERNAL "Where the package puts the game")
 set(CPACK_STRIP_FILES ON)
 

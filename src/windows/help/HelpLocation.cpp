@@ -8,10 +8,18 @@ namespace vorantel {
 
 QStringList helpFileCandidates() {
     const QString name = QString::fromLatin1(kHelpFileName);
-    QStringList candidates{QDir(QCoreApplication::applicationDirPath()).filePath(name)};
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    QStringList candidates{programDir.filePath(name)};
+    const auto add = [&candidates](const QString& path) {
+        const QString clean = QDir::cleanPath(path);
+        if (!candidates.contains(clean)) candidates.append(clean);
+    };
+#ifdef VORANTEL_DATA_DIR_FROM_BIN
+    // The data folder of the tree the program was installed into, wherever that tree is.
+    add(programDir.filePath(QStringLiteral(VORANTEL_DATA_DIR_FROM_BIN "/") + name));
+#endif
 #ifdef VORANTEL_DATA_DIR
-    const QString installed = QDir(QStringLiteral(VORANTEL_DATA_DIR)).filePath(name);
-    if (!candidates.contains(installed)) candidates.append(installed);
+    add(QDir(QStringLiteral(VORANTEL_DATA_DIR)).filePath(name));
 #endif
     return candidates;
 }
