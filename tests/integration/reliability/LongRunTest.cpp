@@ -158,7 +158,8 @@ void LongRunTest::twoHundredLessonsLeaveNothingBehind()
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsAfterFirst);
         QCOMPARE(visibleTopLevels(), QStringList{QStringLiteral("frmTyping")});
         if (kAddressSanitizer) {
-            qInfo("resident memory not compared under AddressSanitizer (its quarantine keeps freed blocks)");
+            qInfo("memory not compared under AddressSanitizer: its quarantine keeps freed blocks and its "
+                  "allocator reports no heap figures; LeakSanitizer checks at the exit instead");
         } else {
             QVERIFY2(std::abs(atEnd - afterFirst) <= kMiB,
                      qPrintable(QStringLiteral("resident memory moved by %1 KiB").arg((atEnd - afterFirst) / 1024)));

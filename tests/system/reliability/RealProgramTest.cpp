@@ -1,6 +1,6 @@
 // The real vorantel program on a private X server survives what its desktop
 // throws at it: a flood of tens of thousands of XTest keys (it stays alive
-// and the next keys still change its prompt on the screen), no sound server,
+// and the next keys still change its counts on the screen), no sound server,
 // no Japanese font (it draws in a fallback face), and no display or a
 // display that goes away (a clear message and a non-zero exit, never a hang).
 #include "ProgramRun.h"
@@ -31,6 +31,7 @@ struct Box {
 };
 constexpr Box kPrompt{41, 96, 585, 73};  // lblTxt
 constexpr Box kTotal{45, 258, 57, 17};   // lblTotal
+constexpr Box kTrue{125, 258, 57, 17};   // lblTrue
 
 std::vector<std::uint32_t> pixelsOf(XKeys& keys, XKeys::Window window, Box box)
 {
@@ -124,17 +125,18 @@ protected:
         return window;
     }
 
-    // Types every character a C++ term starts with (letters, "M", "#", "\"),
-    // so the prompt on the screen must change.
-    void expectPromptAnswers(XKeys::Window window, const char* when)
+    // Types every character a C++ term starts with (letters, "M", "#", a
+    // backslash): at least one is right, so the count of correct keys on the
+    // screen must change. (The prompt itself may come round to the same word.)
+    void expectKeysAnswered(XKeys::Window window, const char* when)
     {
-        ASSERT_TRUE(settles(*keys, window, kPrompt, 60s)) << when;
-        const auto before = pixelsOf(*keys, window, kPrompt);
+        ASSERT_TRUE(settles(*keys, window, kTrue, 60s)) << when;
+        const auto before = pixelsOf(*keys, window, kTrue);
         const auto sent = Clock::now();
         keys->type(U"abcdefghijklmnopqrstuvwxyzM#\\");
-        const auto took = changes(*keys, window, kPrompt, before, sent);
-        ASSERT_TRUE(took) << "the prompt did not change " << when;
-        std::printf("[ figures  ] the prompt changed %lld ms after the keys %s\n", msOf(*took), when);
+        const auto took = changes(*keys, window, kTrue, before, sent);
+        ASSERT_TRUE(took) << "the count of correct keys did not change " << when;
+        std::printf("[ figures  ] the count of correct keys changed %lld ms after the keys %s\n", msOf(*took), when);
     }
 
     void expectCleanClose(ProgramRun& program, XKeys::Window window)
@@ -170,7 +172,7 @@ TEST_F(RealProgram, FloodOfFortyThousandKeysInOneLessonLeavesItAnswering)
                 flood.sent, flood.seconds, flood.rate(), msOf(Clock::now() - begin));
     EXPECT_EQ(flood.sent, 40000);
     ASSERT_TRUE(program.running()) << program.output();
-    expectPromptAnswers(window, "after the flood");
+    expectKeysAnswered(window, "after the flood");
     ASSERT_TRUE(program.running()) << program.output();
     expectCleanClose(program, window);
 }
@@ -180,7 +182,7 @@ TEST_F(RealProgram, NoSoundServerAtStart)
     ProgramRun program(VORANTEL_PROGRAM, desktop());
     const XKeys::Window window = startLesson(program);
     ASSERT_NE(window, 0UL);
-    expectPromptAnswers(window, "without a sound server");
+    expectKeysAnswered(window, "without a sound server");
     ASSERT_TRUE(program.running()) << program.output();
     expectCleanClose(program, window);
 }
@@ -207,7 +209,7 @@ TEST_F(RealProgram, NoJapaneseFontDrawsInAFallbackFace)
     const auto prompt = pixelsOf(*keys, window, kPrompt);
     ASSERT_FALSE(prompt.empty());
     EXPECT_NE(std::count(prompt.begin(), prompt.end(), prompt.front()), static_cast<long>(prompt.size()));
-    expectPromptAnswers(window, "with only DejaVu installed");
+    expectKeysAnswered(window, "with only DejaVu installed");
     ASSERT_TRUE(program.running()) << program.output();
     expectCleanClose(program, window);
 }
@@ -230,6 +232,11 @@ struct NoDisplay {
     const char* name;
     const char* display;
 };
+
+void PrintTo(const NoDisplay& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class WithoutADisplay : public ::testing::TestWithParam<NoDisplay> {};
 
