@@ -150,11 +150,16 @@ void LongRunTest::twoHundredLessonsLeaveNothingBehind()
         }
         const long atEnd = settledResidentBytes();
         const long heapAtEnd = heapInUse();
-        qInfo("%d lessons in %lld ms; resident after the first %.2f MiB, at the end %.2f MiB (%+ld KiB); "
-              "heap in use %+ld KiB; Qt's pixmap cache held %.1f KiB after a lesson; %zu clips loaded",
-              kLessons, static_cast<long long>(elapsed.elapsed()), double(afterFirst) / kMiB, double(atEnd) / kMiB,
-              (atEnd - afterFirst) / 1024, (heapAtEnd - heapAfterFirst) / 1024,
-              double(pixmapCacheBytes) / 1024 / kLessons, ledger.loaded());
+        if (kAddressSanitizer) {
+            qInfo("%d lessons in %lld ms; %zu clips loaded", kLessons, static_cast<long long>(elapsed.elapsed()),
+                  ledger.loaded());
+        } else {
+            qInfo("%d lessons in %lld ms; resident after the first %.2f MiB, at the end %.2f MiB (%+ld KiB); "
+                  "heap in use %+ld KiB; Qt's pixmap cache held %.1f KiB after a lesson; %zu clips loaded",
+                  kLessons, static_cast<long long>(elapsed.elapsed()), double(afterFirst) / kMiB, double(atEnd) / kMiB,
+                  (atEnd - afterFirst) / 1024, (heapAtEnd - heapAfterFirst) / 1024,
+                  double(pixmapCacheBytes) / 1024 / kLessons, ledger.loaded());
+        }
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsAfterFirst);
         QCOMPARE(visibleTopLevels(), QStringList{QStringLiteral("frmTyping")});
         if (kAddressSanitizer) {
