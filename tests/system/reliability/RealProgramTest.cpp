@@ -32,6 +32,7 @@ struct Box {
 constexpr Box kPrompt{41, 96, 585, 73};  // lblTxt
 constexpr Box kTotal{45, 258, 57, 17};   // lblTotal
 constexpr Box kTrue{125, 258, 57, 17};   // lblTrue
+constexpr Box kFalse{197, 258, 57, 17};  // lblFalse
 
 std::vector<std::uint32_t> pixelsOf(XKeys& keys, XKeys::Window window, Box box)
 {
@@ -172,7 +173,14 @@ TEST_F(RealProgram, FloodOfFortyThousandKeysInOneLessonLeavesItAnswering)
                 flood.sent, flood.seconds, flood.rate(), msOf(Clock::now() - begin));
     EXPECT_EQ(flood.sent, 40000);
     ASSERT_TRUE(program.running()) << program.output();
+    // Every key was a miss: the keystroke and miss counts, in boxes alike,
+    // show the same text, pixel for pixel.
+    const auto total = pixelsOf(*keys, window, kTotal);
+    EXPECT_EQ(total, pixelsOf(*keys, window, kFalse)) << "keystrokes and misses differ on the screen";
+    // The typing below is judged (the correct keys' count moves) while the
+    // keystroke count stays as it was: it holds at 32767.
     expectKeysAnswered(window, "after the flood");
+    EXPECT_EQ(pixelsOf(*keys, window, kTotal), total) << "the keystroke count moved past its hold";
     ASSERT_TRUE(program.running()) << program.output();
     expectCleanClose(program, window);
 }
