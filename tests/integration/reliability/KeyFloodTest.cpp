@@ -53,12 +53,13 @@ QImage onScreen(const QWidget* control)
 
 // Floods the focused window from a thread with a connection of its own
 // while the test's event loop keeps delivering; returns once the window has
-// been delivered every key press sent.
+// been delivered a character for every key sent (Shift brings none), or
+// after two minutes.
 XKeys::FloodResult flood(const std::u32string& cycle, long count, const DeliveredKeys& delivered)
 {
     std::atomic<bool> done{false};
     XKeys::FloodResult result;
-    const long before = delivered.presses;
+    const long before = delivered.characters;
     std::thread sender([&] {
         XKeys keys(xvfbDisplay());
         std::vector<XKeys::Stroke> strokes;
@@ -76,7 +77,7 @@ XKeys::FloodResult flood(const std::u32string& cycle, long count, const Delivere
     sender.join();
     QElapsedTimer drain;
     drain.start();
-    const bool caughtUp = QTest::qWaitFor([&] { return delivered.presses - before >= result.sent; }, 300000);
+    const bool caughtUp = QTest::qWaitFor([&] { return delivered.characters - before >= result.sent; }, 120000);
     if (!finished || !caughtUp) {
         qWarning("the flood did not finish or the window did not catch up");
     }

@@ -41,8 +41,9 @@ std::vector<std::uint32_t> pixelsOf(XKeys& keys, XKeys::Window window, Box box)
     return shot.region(box.x, top + box.y, box.w, box.h);
 }
 
-// Waits until box shows the same pixels for a whole second.
-bool settles(XKeys& keys, XKeys::Window window, Box box, std::chrono::seconds limit)
+// Waits until box shows the same pixels for stable in a row.
+bool settles(XKeys& keys, XKeys::Window window, Box box, std::chrono::seconds limit,
+             std::chrono::seconds stable = 1s)
 {
     const auto deadline = Clock::now() + limit;
     auto last = pixelsOf(keys, window, box);
@@ -53,7 +54,7 @@ bool settles(XKeys& keys, XKeys::Window window, Box box, std::chrono::seconds li
         if (now != last) {
             last = std::move(now);
             since = Clock::now();
-        } else if (Clock::now() - since >= 1s) {
+        } else if (Clock::now() - since >= stable) {
             return true;
         }
     }
@@ -168,7 +169,9 @@ TEST_F(RealProgram, FloodOfFortyThousandKeysInOneLessonLeavesItAnswering)
     ASSERT_TRUE(ex && tilde);
     const auto begin = Clock::now();
     const XKeys::FloodResult flood = keys->flood({*ex, *tilde}, 40000);
-    ASSERT_TRUE(settles(*keys, window, kTotal, 60s)) << "the keystroke count never settled";
+    // Settled for three seconds: a busy machine may hold the program up for a
+    // moment, but not for that long while keys are waiting.
+    ASSERT_TRUE(settles(*keys, window, kTotal, 90s, 3s)) << "the keystroke count never settled";
     std::printf("[ figures  ] %ld keys sent in %.2f s (%.0f keys/s); the count settled %lld ms after the first\n",
                 flood.sent, flood.seconds, flood.rate(), msOf(Clock::now() - begin));
     EXPECT_EQ(flood.sent, 40000);
