@@ -174,8 +174,13 @@ static long changed_pixels(Target *t, const XDamageNotifyEvent *e, int learn)
                 if (r > by1) by1 = r;
             }
         }
-    /* While learning, the changed pixels' bounds, with a margin, become
-     * noise: a clock digit changes within its own cell. */
+    /* While learning, what changed becomes noise: the whole damaged area when
+     * it is small (a label that a clock repaints, whatever its text grows
+     * to), else the changed pixels' bounds with a margin (a toolkit that
+     * repaints much of the window for a blinking caret). */
+    if (learn && diff && (long)w * h * 50 <= (long)t->w * t->h) {
+        bx0 = 0, by0 = 0, bx1 = w - 1, by1 = h - 1;
+    }
     if (learn && diff) {
         int m = NOISE_MARGIN;
         for (int r = by0 - m; r <= by1 + m; r++)

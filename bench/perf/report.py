@@ -29,6 +29,16 @@ def key_summary(r, kinds=None, part="keys"):
     return stats.summary(us, sum(v["missed"] for v in chosen))
 
 
+def early_share(r, median_ms):
+    """Share of control rounds whose change came before the median key's
+    answer: how often a change of the program's own could have stood in for
+    an answer in the lower half of the distribution."""
+    c = _get(r, "keys", "control") or {}
+    if median_ms is None or not c.get("rounds"):
+        return None
+    return sum(1 for t in c.get("times_us", []) if t / 1000.0 <= median_ms) / c["rounds"]
+
+
 def metrics(r):
     """The figures of one subject as name -> number (or None)."""
     ks = key_summary(r) or {}
@@ -40,6 +50,7 @@ def metrics(r):
         "control rounds": _get(r, "keys", "control", "rounds"),
         "control: changed in 120 ms": _get(r, "keys", "control", "changed"),
         "control: changed in 5 ms": _get(r, "keys", "control", "early"),
+        "control: changed before the median key": early_share(r, ks.get("median")),
         "first paint ms": _get(r, "startup", "painted_ms"),
         "mapped ms": _get(r, "startup", "mapped_ms"),
         "RSS idle MB": mem_i.get("rss", 0) / 1024 or None,
@@ -83,7 +94,7 @@ def table(results):
         if US in subs:
             for p in PEERS:
                 if p in subs:
-                    same_kind = k.endswith(("ms", "MB", "10 s"))
+                    same_kind = k.endswith(("ms", "MB", "10 s")) and not k.startswith("control")
                     line += f" {fmt(ratio(rows[US][k], rows[p][k])) if same_kind else ''} |"
         out.append(line)
     text = "\n".join(out)

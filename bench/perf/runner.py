@@ -137,12 +137,13 @@ def measure_keys(subject, tools, display, pulse, keys, interval_ms, env_extra=No
     try:
         time.sleep(1.5)
         window = subject.enter_lesson(display, app.window)
-        result = {"kinds": {}, "control": {"rounds": 0, "changed": 0, "early": 0, "restless": 0}}
+        result = {"kinds": {}, "control": {"rounds": 0, "changed": 0, "early": 0, "restless": 0,
+                                           "times_us": []}}
         for i, (kind, share) in enumerate(subject.kinds):
             kinds, noise, control = keypixel_keys(tools, display, window, kind, subject.text,
                                                   max(1, round(keys * share)), interval_ms,
                                                   learn_ms=2500 if i == 0 else 1500,
-                                                  control=15 if i == 0 else 8,
+                                                  control=10 if i == 0 else 6,
                                                   warmup=subject.warmup_keys if i == 0 else 0)
             for k, v in kinds.items():
                 entry = result["kinds"].setdefault(k, {"us": [], "missed": 0})
@@ -152,6 +153,7 @@ def measure_keys(subject, tools, display, pulse, keys, interval_ms, env_extra=No
             result["control"]["changed"] += control["changed"]
             result["control"]["restless"] += control["restless"]
             result["control"]["early"] += control["early"]
+            result["control"]["times_us"] += control["times_us"]
             result.setdefault("noise_px", []).append(noise)
         result["memory_lesson"] = procstat.memory_kib(app.pid)
         return result

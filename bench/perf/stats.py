@@ -25,7 +25,7 @@ def parse_keys(text):
     kinds = {}
     # A control round's change only passes for an answer to a key when it
     # comes as soon as answers do; "early" counts those within 5 ms.
-    control = {"rounds": 0, "changed": 0, "early": 0, "restless": 0}
+    control = {"rounds": 0, "changed": 0, "early": 0, "restless": 0, "times_us": []}
     noise = None
     for line in text.splitlines():
         parts = line.split()
@@ -39,6 +39,8 @@ def parse_keys(text):
             control["rounds"] += 1
             control["changed"] += parts[1] == "changed"
             control["early"] += parts[1] == "changed" and float(parts[2]) <= 5000.0
+            if parts[1] == "changed":
+                control["times_us"].append(float(parts[2]))
         elif parts[0] == "key" and len(parts) >= 4:
             entry = kinds.setdefault(parts[1], {"us": [], "missed": 0})
             if parts[3] == "missed":

@@ -100,7 +100,11 @@ class Tipp10(Subject):
             f.write("[main]\ncheck_illustration=false\nlanguage_layout=us_qwerty_win\n"
                     "language_lesson=en_us_qwerty\n\n[error]\ncheck_beep=false\n"
                     "check_correct=false\ncheck_stop=false\n\n[duration]\nradio_time=true\n"
-                    "radio_lesson=false\nradio_token=false\nspin_time=5\nspin_token=500\n")
+                    "radio_lesson=false\nradio_token=false\nspin_time=5\nspin_token=500\n\n"
+                    # The ticker stands still until the end of the line: moving,
+                    # it redraws about 35 times a second and its own frames
+                    # would answer a third of the keys before their repaint.
+                    "[settings]\nticker_speed=0\n")
 
     def enter_lesson(self, display, main_window):
         # "Start Training" for lesson 1 (asdf jkl;), then Space starts the clock.
@@ -137,6 +141,9 @@ class Vorantel(Subject):
     # Learning the digits' glyphs adds some misses to the correct rounds; all
     # of it fits into one 60 s lesson at typing pace.
     kinds = (("correct", 0.55), ("wrong", 0.45))
+    # A few correct keys before the window is watched for changes of its own,
+    # so the speed figure is moving while it is watched.
+    warmup_keys = 12
 
     def __init__(self, binary):
         self.binary = binary

@@ -47,7 +47,8 @@ class ParseKeys(unittest.TestCase):
         self.assertEqual(kinds["correct"], {"us": [900.5], "missed": 1})
         self.assertEqual(kinds["wrong"], {"us": [700.0, 1300.0], "missed": 0})
         self.assertEqual(kinds["typed"]["us"], [400.0])
-        self.assertEqual(control, {"rounds": 3, "changed": 2, "early": 1, "restless": 1})
+        self.assertEqual(control, {"rounds": 3, "changed": 2, "early": 1, "restless": 1,
+                                   "times_us": [3100.0, 90000.0]})
 
     def test_summary_leaves_missed_keys_out_of_the_latencies(self):
         s = stats.summary([900.0, 1100.0, 1000.0], missed=2)
