@@ -200,12 +200,14 @@ TEST_F(RealProgram, NoSoundServerAtStart)
 
 TEST_F(RealProgram, NoJapaneseFontDrawsInAFallbackFace)
 {
-    // A font configuration that knows DejaVu and nothing else.
+    // A font configuration that knows DejaVu and nothing else, with the
+    // system's usual rules.
     const std::string conf = home.path + "/fonts.conf";
     {
         std::ofstream out(conf);
         out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
             << "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+            << "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
             << "  <cachedir>" << home.path << "/fontcache</cachedir>\n</fontconfig>\n";
     }
     ProgramRun japanese("/usr/bin/fc-list", {{"FONTCONFIG_FILE", conf}});
