@@ -8,13 +8,18 @@
  * time-out is counted as missed, never as a short latency.
  *
  * Pixels that change on their own (clocks, speed figures) are learned first
- * by watching the window with no key at all, and left out of the judgement;
- * control rounds without a key then show that nothing else changes by itself.
+ * by watching the window with no key at all, and left out of the judgement.
+ * Each round waits for the window to be still before its key, and control
+ * rounds without a key, after the learning and then after every few keys,
+ * show how often the window changes by itself anyway.
  *
  *   keypixel keys    --window ID [options]   key-to-pixel rounds
  *   keypixel startup --name TEXT -- CMD...   exec to window mapped and painted
- *   keypixel clock   --window ID --key K     first key to a new window mapped
+ *   keypixel clock   --key K                 first key to a new window mapped
  *   keypixel shot    --out FILE.ppm          picture of the screen
+ *
+ * Output is one line per round ("key KIND CODE MICROSECONDS|missed",
+ * "control none|changed MICROSECONDS"), read by bench/perf/stats.py.
  */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
