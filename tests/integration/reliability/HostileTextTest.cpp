@@ -213,7 +213,7 @@ void HostileTextTest::inputMethodNeverReachesTheKeyHandler()
     QVERIFY(!query.value(Qt::ImEnabled).toBool());
 
     // And one that sends anyway is not judged.
-    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300);
+    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300, false);
     const QList<QInputMethodEvent::Attribute> attributes = {
         {QInputMethodEvent::Cursor, int(preedit.size()), 1, QVariant()}};
     QInputMethodEvent event(preedit, attributes);

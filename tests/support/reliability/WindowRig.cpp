@@ -109,8 +109,10 @@ bool DeliveredKeys::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-ModalWatch::ModalWatch(const QString& objectName, std::function<void(QWidget*)> action, int timeoutMs)
-    : objectName_(objectName), action_(std::move(action)), timer_(new QTimer(this)), deadline_(timeoutMs)
+ModalWatch::ModalWatch(const QString& objectName, std::function<void(QWidget*)> action, int timeoutMs,
+                       bool reportMissing)
+    : objectName_(objectName), action_(std::move(action)), timer_(new QTimer(this)), deadline_(timeoutMs),
+      reportMissing_(reportMissing)
 {
     timer_->setInterval(5);
     connect(timer_, &QTimer::timeout, this, &ModalWatch::poll);
@@ -126,14 +128,16 @@ void ModalWatch::poll()
         done_ = true;
     } else if (deadline_.hasExpired()) {
         timer_->stop();
-        qWarning("no modal window %s opened", qPrintable(objectName_));
+        if (reportMissing_) {
+            qWarning("no modal window %s opened", qPrintable(objectName_));
+        }
     }
 }
 
 std::unique_ptr<ModalWatch> whenModalOpens(const QString& objectName, std::function<void(QWidget*)> action,
-                                           int timeoutMs)
+                                           int timeoutMs, bool reportMissing)
 {
-    return std::make_unique<ModalWatch>(objectName, std::move(action), timeoutMs);
+    return std::make_unique<ModalWatch>(objectName, std::move(action), timeoutMs, reportMissing);
 }
 
 QStringList visibleTopLevels()

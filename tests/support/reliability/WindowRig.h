@@ -89,12 +89,15 @@ private:
 
 // Calls action (once) when a modal window named objectName is the active
 // modal widget, from inside its nested event loop; done() once it has run.
+// A watch for a window that must not open (reportMissing false) stays quiet
+// when none does.
 // The watch polls with a timer of its own that goes when the watch goes (a
 // timer deleted later from inside a nested loop would wait for an outer
 // loop that a test function never runs).
 class ModalWatch final : public QObject {
 public:
-    ModalWatch(const QString& objectName, std::function<void(QWidget*)> action, int timeoutMs);
+    ModalWatch(const QString& objectName, std::function<void(QWidget*)> action, int timeoutMs,
+               bool reportMissing);
     bool done() const { return done_; }
 
 private:
@@ -103,10 +106,11 @@ private:
     std::function<void(QWidget*)> action_;
     QTimer* timer_;
     QDeadlineTimer deadline_;
+    bool reportMissing_;
     bool done_ = false;
 };
 std::unique_ptr<ModalWatch> whenModalOpens(const QString& objectName, std::function<void(QWidget*)> action,
-                                           int timeoutMs = 30000);
+                                           int timeoutMs = 30000, bool reportMissing = true);
 
 // The names of the visible top-level widgets.
 QStringList visibleTopLevels();
