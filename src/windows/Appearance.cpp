@@ -1,5 +1,7 @@
 #include "Appearance.h"
 
+#include <QPixmapCache>
+
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
@@ -66,6 +68,11 @@ void centreOnScreen(QWidget* window)
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window->move(frame.topLeft());
+}
+
+void limitPixmapCache()
+{
+    QPixmapCache::setCacheLimit(kPixmapCacheKiB);
 }
 
 } // namespace vorantel

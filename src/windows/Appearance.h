@@ -20,6 +20,13 @@ QStringList labelFaceSubstitutes();
 // Registers the substitutes for kLabelFace. Call before any font is made.
 void installFontSubstitutions();
 
+// Bounds Qt's pixmap cache for this small window. Every fresh result and
+// version window adds style pixmaps keyed by its own palette that are never
+// drawn again; at Qt's default of 10 MiB the program would grow by kilobytes
+// a lesson until the cache is full.
+inline constexpr int kPixmapCacheKiB = 256;
+void limitPixmapCache();
+
 // kLabelFace at points, bold unless told otherwise.
 QFont labelFont(double points, bool bold = true);
 

@@ -3,14 +3,13 @@
 // nothing behind: no window beyond those the first lesson left, no clip
 // buffer beyond the one the player sounded last, the resident memory within
 // 1 MiB of what it was after the first lesson, and (under LeakSanitizer) no
-// leak. Qt's pixmap cache is emptied after every lesson: it is bounded
-// (QPixmapCache::cacheLimit, 10 MiB) and each fresh result window adds style
-// pixmaps to it that are never used again; what it gained per lesson is
-// reported beside.
+// leak. Qt's pixmap cache runs with the program's own bound, under which the
+// style pixmaps of each fresh result window cannot pile up.
 #include "QuietServer.h"
 #include "WindowRig.h"
 
 #include "lesson/Lesson.h"
+#include "windows/Appearance.h"
 #include "sound/CueClips.h"
 #include "sound/PulseCuePlayer.h"
 #include "sound/testing/PrivatePulseServer.h"
@@ -80,13 +79,6 @@ long settledResidentBytes()
     return residentBytes();
 }
 
-// Empties Qt's pixmap cache; what it held, in bytes of heap.
-long emptyPixmapCache()
-{
-    const long before = heapInUse();
-    QPixmapCache::clear();
-    return before - heapInUse();
-}
 
 } // namespace
 
@@ -108,11 +100,11 @@ void LongRunTest::twoHundredLessonsLeaveNothingBehind()
     auto player = std::make_unique<PulseCuePlayer>([&ledger](Cue cue) { return ledger.load(cue); }, options);
     QVERIFY(QTest::qWaitFor([&] { return player->link() == PulseCuePlayer::Link::Ready; }, 20000));
 
+    limitPixmapCache();
     QElapsedTimer elapsed;
     elapsed.start();
     long afterFirst = 0;
     long heapAfterFirst = 0;
-    long pixmapCacheBytes = 0;
     int windowsAfterFirst = 0;
     {
         WindowRig rig(player.get(), {0.25, 0.5, 0.75, 0.125});
@@ -141,7 +133,6 @@ void LongRunTest::twoHundredLessonsLeaveNothingBehind()
             QCOMPARE(rig.lesson().state(), LessonState::Over);
             QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
-            pixmapCacheBytes += emptyPixmapCache();
             if (lesson == 1) {
                 afterFirst = settledResidentBytes();
                 heapAfterFirst = heapInUse();
@@ -155,10 +146,10 @@ void LongRunTest::twoHundredLessonsLeaveNothingBehind()
                   ledger.loaded());
         } else {
             qInfo("%d lessons in %lld ms; resident after the first %.2f MiB, at the end %.2f MiB (%+ld KiB); "
-                  "heap in use %+ld KiB; Qt's pixmap cache held %.1f KiB after a lesson; %zu clips loaded",
+                  "heap in use %+ld KiB; pixmap cache bound %d KiB; %zu clips loaded",
                   kLessons, static_cast<long long>(elapsed.elapsed()), double(afterFirst) / kMiB, double(atEnd) / kMiB,
                   (atEnd - afterFirst) / 1024, (heapAtEnd - heapAfterFirst) / 1024,
-                  double(pixmapCacheBytes) / 1024 / kLessons, ledger.loaded());
+                  QPixmapCache::cacheLimit(), ledger.loaded());
         }
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsAfterFirst);
         QCOMPARE(visibleTopLevels(), QStringList{QStringLiteral("frmTyping")});
