@@ -3,6 +3,8 @@
 #include <QPixmapCache>
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QScreen>
 #include <QWidget>
 
@@ -19,6 +21,16 @@ void installFontSubstitutions()
     // substitution Latin text falls to DejaVu Sans and Japanese to the
     // fixed-pitch IPA Gothic, and the labels lose their widths.
     QFont::insertSubstitutions(kLabelFace, labelFaceSubstitutes());
+}
+
+void useJapaneseDefaultFont()
+{
+    QFont font = QApplication::font();
+    if (QFontDatabase::writingSystems(QFontInfo(font).family()).contains(QFontDatabase::Japanese)) {
+        return;
+    }
+    font.setFamilies({kLabelFace});
+    QApplication::setFont(font);
 }
 
 QFont labelFont(double points, bool bold)

@@ -20,6 +20,15 @@ QStringList labelFaceSubstitutes();
 // Registers the substitutes for kLabelFace. Call before any font is made.
 void installFontSubstitutions();
 
+// Where the desktop's default face has no Japanese (DejaVu Sans, say), the
+// buttons' and options' Japanese captions would fall back glyph by glyph to
+// the fixed-pitch IPA Gothic, which also costs a second font file in memory
+// and a fall-back search at start-up. Such a desktop gets kLabelFace at its
+// own default size as the toolkit's default font instead, as on a Japanese
+// desktop; a default face that has Japanese is kept. Call after the
+// application object is made, before any window.
+void useJapaneseDefaultFont();
+
 // Bounds Qt's pixmap cache for this small window. Every fresh result and
 // version window adds style pixmaps keyed by its own palette that are never
 // drawn again; at Qt's default of 10 MiB the program would grow by kilobytes

@@ -43,6 +43,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(VORANTEL_VERSION));
     vorantel::Application app(argc, argv);
     vorantel::installJapaneseTranslations(app);
+    vorantel::useJapaneseDefaultFont();
     vorantel::limitPixmapCache();
     QApplication::setWindowIcon(vorantel::programIcon());
     // The installed desktop entry's id: Wayland desktops find the icon and

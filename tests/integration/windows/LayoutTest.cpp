@@ -9,6 +9,7 @@
 #include "windows/frmResult.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -70,6 +71,7 @@ private slots:
     void mainWindowLabels();
     void countersAreWhiteBoxesAndPromptsHaveBorders();
     void buttonsAndOptionsUseTheDefaultFont();
+    void defaultFontDrawsJapaneseInAProportionalFace();
     void toolTips_data();
     void toolTips();
     void menus_data();
@@ -215,6 +217,20 @@ void LayoutTest::countersAreWhiteBoxesAndPromptsHaveBorders()
     QCOMPARE(seconds->geometry().top(), px(2940, 2700, 495, 495).top());
     QVERIFY(seconds->width() >= seconds->fontMetrics().horizontalAdvance(QStringLiteral("60")));
     QVERIFY(seconds->geometry().left() > rig.label("Label2")->geometry().right());
+}
+
+void LayoutTest::defaultFontDrawsJapaneseInAProportionalFace()
+{
+    // Debian's default face, DejaVu Sans, has no Japanese: the captions of
+    // the buttons and options must not fall back to the fixed-pitch IPA
+    // Gothic glyph by glyph.
+    const QFontInfo info(QApplication::font());
+    QVERIFY2(QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::Japanese), qPrintable(info.family()));
+    QVERIFY(!info.fixedPitch());
+    const double size = QApplication::font().pointSizeF();
+    vorantel::useJapaneseDefaultFont(); // a second call keeps what the first chose
+    QCOMPARE(QApplication::font().pointSizeF(), size);
+    QCOMPARE(QFontInfo(QApplication::font()).family(), info.family());
 }
 
 void LayoutTest::buttonsAndOptionsUseTheDefaultFont()

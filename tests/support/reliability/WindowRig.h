@@ -39,6 +39,7 @@ namespace vorantel::testing {
         vorantel::installFontSubstitutions();                                                                          \
         QApplication app(argc, argv);                                                                                  \
         vorantel::installJapaneseTranslations(app);                                                                    \
+        vorantel::useJapaneseDefaultFont();                                                                            \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

@@ -40,6 +40,7 @@ inline std::string& xvfbDisplay()
             vorantel::installFontSubstitutions();                                                                      \
             QApplication app(argc, argv);                                                                              \
             vorantel::installJapaneseTranslations(app);                                                                \
+            vorantel::useJapaneseDefaultFont();                                                                        \
             TestClass test;                                                                                            \
             status = QTest::qExec(&test, argc, argv);                                                                  \
         }                                                                                                              \
