@@ -325,9 +325,11 @@ static void send_key(KeyCode code)
 
 static KeyCode keycode_of(char c)
 {
-    char name[2] = {c, 0};
-    KeySym s = c == ' ' ? XK_space : XStringToKeysym(name);
-    KeyCode k = XKeysymToKeycode(dpy, s);
+    /* A printable ASCII character's keysym is its own code (XK_semicolon is
+     * 0x3b); XStringToKeysym wants the keysym's name ("semicolon") instead. */
+    if ((unsigned char)c < 0x20 || (unsigned char)c > 0x7e)
+        die("only printable ASCII keys are typed");
+    KeyCode k = XKeysymToKeycode(dpy, (KeySym)(unsigned char)c);
     if (!k)
         die("no key code for a character");
     return k;
