@@ -1,5 +1,7 @@
 #include "Appearance.h"
 
+#include "Translations.h"
+
 #include <QPixmapCache>
 
 #include <QApplication>
@@ -31,6 +33,12 @@ void useJapaneseDefaultFont()
     }
     font.setFamilies({kLabelFace});
     QApplication::setFont(font);
+}
+
+void setUpJapaneseApplication(QApplication& app)
+{
+    installJapaneseTranslations(app);
+    useJapaneseDefaultFont();
 }
 
 QFont labelFont(double points, bool bold)

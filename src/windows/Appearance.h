@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QString>
 
+class QApplication;
 class QWidget;
 
 namespace vorantel {
@@ -28,6 +29,11 @@ void installFontSubstitutions();
 // desktop; a default face that has Japanese is kept. Call after the
 // application object is made, before any window.
 void useJapaneseDefaultFont();
+
+// What the program and every window test set up once the application object
+// exists, before any window: Qt's own texts in Japanese and a default font
+// that draws Japanese.
+void setUpJapaneseApplication(QApplication& app);
 
 // Bounds Qt's pixmap cache for this small window. Every fresh result and
 // version window adds style pixmaps keyed by its own palette that are never

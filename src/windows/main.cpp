@@ -2,7 +2,6 @@
 #include "windows/Appearance.h"
 #include "windows/FaultReport.h"
 #include "windows/Icons.h"
-#include "windows/Translations.h"
 #include "windows/frmTyping.h"
 
 #include "lesson/Random.h"
@@ -42,8 +41,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("vorantel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VORANTEL_VERSION));
     vorantel::Application app(argc, argv);
-    vorantel::installJapaneseTranslations(app);
-    vorantel::useJapaneseDefaultFont();
+    vorantel::setUpJapaneseApplication(app);
     vorantel::limitPixmapCache();
     QApplication::setWindowIcon(vorantel::programIcon());
     // The installed desktop entry's id: Wayland desktops find the icon and

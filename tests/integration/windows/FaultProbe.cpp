@@ -38,8 +38,7 @@ int main(int argc, char** argv)
 {
     vorantel::installFontSubstitutions();
     vorantel::Application app(argc, argv);
-    vorantel::installJapaneseTranslations(app);
-    vorantel::useJapaneseDefaultFont();
+    vorantel::setUpJapaneseApplication(app);
     const char* where = argc > 1 ? argv[1] : "start";
 
     FaultySound sound(std::strcmp(where, "tick") == 0 ? vorantel::Cue::LessonEnd : vorantel::Cue::LessonStart);

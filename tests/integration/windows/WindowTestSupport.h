@@ -5,7 +5,6 @@
 
 #include "support/Fakes.h"
 #include "windows/Appearance.h"
-#include "windows/Translations.h"
 #include "windows/frmTyping.h"
 
 #include <QString>
@@ -29,8 +28,7 @@ namespace vorantel::testing {
     {                                                                                                                  \
         vorantel::installFontSubstitutions();                                                                          \
         QApplication app(argc, argv);                                                                                  \
-        vorantel::installJapaneseTranslations(app);                                                                    \
-        vorantel::useJapaneseDefaultFont();                                                                            \
+        vorantel::setUpJapaneseApplication(app);                                                                       \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

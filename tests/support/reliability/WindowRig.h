@@ -6,7 +6,6 @@
 
 #include "support/Fakes.h"
 #include "windows/Appearance.h"
-#include "windows/Translations.h"
 #include "windows/frmTyping.h"
 
 #include <QApplication>
@@ -38,8 +37,7 @@ namespace vorantel::testing {
         beforeApplication;                                                                                             \
         vorantel::installFontSubstitutions();                                                                          \
         QApplication app(argc, argv);                                                                                  \
-        vorantel::installJapaneseTranslations(app);                                                                    \
-        vorantel::useJapaneseDefaultFont();                                                                            \
+        vorantel::setUpJapaneseApplication(app);                                                                       \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }

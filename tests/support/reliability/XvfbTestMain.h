@@ -6,7 +6,6 @@
 #include "XKeys.h"
 #include "XvfbServer.h"
 #include "windows/Appearance.h"
-#include "windows/Translations.h"
 
 #include <QApplication>
 #include <QTest>
@@ -39,8 +38,7 @@ inline std::string& xvfbDisplay()
         {                                                                                                              \
             vorantel::installFontSubstitutions();                                                                      \
             QApplication app(argc, argv);                                                                              \
-            vorantel::installJapaneseTranslations(app);                                                                \
-            vorantel::useJapaneseDefaultFont();                                                                        \
+            vorantel::setUpJapaneseApplication(app);                                                                   \
             TestClass test;                                                                                            \
             status = QTest::qExec(&test, argc, argv);                                                                  \
         }                                                                                                              \
