@@ -9,6 +9,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/layout.sh"
+. "$here/session.sh"
 
 reads_help=false
 if [ "${1:-}" = --reads-help ]; then
@@ -59,18 +60,7 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
 grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo id is not $id"
 
 echo "--- the installed program"
-# A private X server on a free display, a private runtime folder, and a
-# sound server address that leads nowhere: the cues stay silent.
-mkdir -m 700 "$work/runtime" "$work/home"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.2; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$(head -n 1 "$work/display")" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
-export PULSE_SERVER="unix:$work/runtime/no-sound-server" QT_QPA_PLATFORM=xcb
-unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME WAYLAND_DISPLAY
+start_session "$work"
 
 # Any opening of the help file in the prefix is seen here.
 if $reads_help; then
@@ -84,23 +74,7 @@ fi
 program=$!
 pids+=("$program")
 
-# wait_for_window <title> <seconds>: prints the id of the program's window of that title.
-wait_for_window() {
-    local window
-    for _ in $(seq $(($2 * 2))); do
-        kill -0 "$program" 2>/dev/null || { cat "$work/program.log"; fail "the program ended"; }
-        for window in $(xdotool search --onlyvisible --pid "$program" 2>/dev/null); do
-            if [ "$(xdotool getwindowname "$window")" = "$1" ]; then
-                echo "$window"
-                return 0
-            fi
-        done
-        sleep 0.5
-    done
-    return 1
-}
-
-main=$(wait_for_window "Vorantel Ver. 1.0" 60) || fail "no main window within 60 s"
+main=$(wait_for_window "$program" "Vorantel Ver. 1.0" 60 "$work/program.log") || fail "no main window within 60 s"
 wm_class=$(xprop -id "$main" WM_CLASS)
 [[ $wm_class == *"\"$(desktop_key "$desktop" StartupWMClass)\"" ]] \
     || fail "the window's $wm_class does not match StartupWMClass"
@@ -114,7 +88,7 @@ for _ in 1 2 3; do
     xdotool key --clearmodifiers alt+h
     sleep 0.5
     xdotool key --clearmodifiers h
-    if help=$(wait_for_window "Vorantel ヘルプ" 30); then break; fi
+    if help=$(wait_for_window "$program" "Vorantel ヘルプ" 30 "$work/program.log"); then break; fi
 done
 [ -n "$help" ] || fail "Show help opened no help window"
 if $reads_help; then

@@ -1,0 +1,38 @@
+# A private desktop session for the real program, sourced by the tests that
+# start it: an X server on a free display, runtime and home folders of its own,
+# no session bus (Qt's accessibility bridge would wait on a stalled one without
+# a time limit) and a sound server address that leads nowhere, so the cues
+# stay silent. Needs fail() and the array pids from the caller, whose EXIT
+# trap kills every pid in it.
+#   start_session <work dir>
+start_session() {
+    local work=$1
+    mkdir -m 700 "$work/runtime" "$work/home"
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    exec 3>&-
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.2; done
+    [ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+    export DISPLAY=":$(head -n 1 "$work/display")" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+    export PULSE_SERVER="unix:$work/runtime/no-sound-server" QT_QPA_PLATFORM=xcb
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
+    unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME WAYLAND_DISPLAY
+}
+
+# wait_for_window <pid> <title> <seconds> <log>: prints the id of the visible
+# window of that title that process <pid> opens; fails if the process ends.
+wait_for_window() {
+    local pid=$1 title=$2 seconds=$3 log=$4 window
+    for _ in $(seq $((seconds * 2))); do
+        kill -0 "$pid" 2>/dev/null || { cat "$log"; fail "the program ended"; }
+        for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+            if [ "$(xdotool getwindowname "$window")" = "$title" ]; then
+                echo "$window"
+                return 0
+            fi
+        done
+        sleep 0.5
+    done
+    return 1
+}
