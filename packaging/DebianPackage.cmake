@@ -1,7 +1,7 @@
 # The Debian package: `cmake --build <build> --target package` (or
 # `cpack --config <build>/CPackConfig.cmake`) writes vorantel_<version>_<arch>.deb
 # into the build folder. It holds whatever `cmake --install` installs.
-set(VORANTEL_PACKAGE_CONTACT "Vorantel developers <vorantel@localhost>"
+set(VORANTEL_PACKAGE_CONTACT "Vorantel 開発チーム <maintainers@vorantel.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 
 set(CPACK_GENERATOR DEB)
@@ -24,14 +24,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the executable links (Qt, libpulse, libmspack) come from
-# dpkg-shlibdeps. Qt's platform plugins and its Japanese texts are loaded at
-# run time, so they are named here: without the first the window cannot
-# open, without the second Qt's own buttons and menus speak English.
+# dpkg-shlibdeps; libqt6gui6 among them brings the X11 platform plugin. Qt's
+# Japanese texts are loaded at run time, so they are named here: without them
+# Qt's own buttons and menus speak English.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
-# The layout is drawn for a Japanese Gothic face, and the cues need a sound
-# server; without either the game still runs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, pulseaudio | pipewire-pulse")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+# The layout is drawn for a Japanese Gothic face; on a Wayland desktop the
+# window is drawn natively, at the screen's own scale, only with Qt's Wayland
+# platform plugin (without it Qt falls back to XWayland, blown up and blurred
+# on a scale-2 screen); the cues need a sound server. Without any of them the
+# game still runs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, qt6-wayland, pulseaudio | pipewire-pulse")
 
 # `--target package_source` packs the sources, never a build or the history.
 set(CPACK_SOURCE_GENERATOR TXZ)

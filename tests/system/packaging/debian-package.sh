@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Debian package CPack makes holds exactly the installed game, owned by
 # root with plain modes, under the prefix the program was built for; it
-# depends on the package of every library the program links and on Qt's
-# platform plugins and Japanese texts, and recommends the font and a sound
-# server; its unpacked files pass the validators and its program is stripped.
+# depends on the package of every library the program links (the X11 platform
+# plugin's among them) and on Qt's Japanese texts, recommends the font, Qt's
+# Wayland plugin and a sound server, passes lintian without an error or a
+# warning; its unpacked files pass the validators and its program is stripped.
 #   debian-package.sh <build dir> <app id> <install prefix> <version> <icon sizes...>
 # Exits 77 (skipped) where dpkg's tools are not installed.
 set -euo pipefail
@@ -17,7 +18,7 @@ sizes=("$@")
 for tool in dpkg dpkg-deb dpkg-shlibdeps; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
-for tool in cpack file readelf ldd desktop-file-validate appstreamcli; do
+for tool in cpack file readelf ldd desktop-file-validate appstreamcli lintian; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps test)"
 done
 
@@ -37,12 +38,24 @@ echo "--- control fields"
 [ "$(field Package)" = vorantel ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
 [ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture: $(field Architecture)"
-[ "$(field Recommends)" = "fonts-ipafont-gothic, pulseaudio | pipewire-pulse" ] \
+[ "$(field Recommends)" = "fonts-ipafont-gothic, qt6-wayland, pulseaudio | pipewire-pulse" ] \
     || fail "Recommends: $(field Recommends)"
+[[ $(field Maintainer) != *@localhost* ]] || fail "Maintainer at localhost: $(field Maintainer)"
 depends=$(names_in Depends)
-for wanted in qt6-qpa-plugins qt6-translations-l10n; do
-    grep -qx "$wanted" <<<"$depends" || fail "Depends lacks $wanted: $(field Depends)"
-done
+grep -qx qt6-translations-l10n <<<"$depends" || fail "Depends lacks qt6-translations-l10n: $(field Depends)"
+# Each platform plugin the relations stand for comes from the package named:
+# X11's from a dependency, Wayland's from the recommended qt6-wayland.
+owner_of() { dpkg -S "$1" 2>/dev/null | sed -n 's/:.*//p' | head -n 1; }
+xcb=$(owner_of '*/qt6/plugins/platforms/libqxcb.so')
+[ -n "$xcb" ] || fail "no installed package holds Qt's X11 platform plugin"
+grep -qx "$xcb" <<<"$depends" || fail "Depends lacks $xcb, which holds the X11 platform plugin: $(field Depends)"
+wayland=$(owner_of '*/qt6/plugins/platforms/libqwayland-generic.so')
+[ "$wayland" = qt6-wayland ] || fail "the Wayland platform plugin comes from '${wayland:-no package}', not qt6-wayland"
+
+echo "--- lintian"
+lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 \
+    || { cat "$work/lintian.log"; fail "lintian"; }
+grep -v 'running with root privileges' "$work/lintian.log" || true
 
 echo "--- contents"
 listing=$(dpkg-deb -c "$deb")

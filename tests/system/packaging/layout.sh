@@ -9,6 +9,10 @@ expected_layout() {
         echo "share/vorantel/vorantel.chm"
         echo "share/applications/$id.desktop"
         echo "share/metainfo/$id.metainfo.xml"
+        echo "share/doc/vorantel/copyright"
+        echo "share/doc/vorantel/changelog.gz"
+        echo "share/man/man6/vorantel.6.gz"
+        echo "share/man/ja/man6/vorantel.6.gz"
         for size in "$@"; do
             echo "share/icons/hicolor/${size}x${size}/apps/$id.png"
         done
