@@ -103,6 +103,9 @@ std::optional<std::string> Tag::attribute(std::string_view wanted) const {
     return std::nullopt;
 }
 
+// "&#x10FFFF;" without its '&' and ';', the longest entity read.
+constexpr std::size_t kLongestEntity = 9;
+
 std::string unescapeEntities(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -111,8 +114,11 @@ std::string unescapeEntities(std::string_view text) {
             out.push_back(text[i]);
             continue;
         }
-        const std::size_t semicolon = text.find(';', i);
-        if (semicolon == std::string_view::npos || semicolon - i > 10) {
+        // Only the next few characters can close a known entity: searching
+        // the whole rest for ';' made a value full of '&' quadratic.
+        const std::size_t window = text.substr(i, kLongestEntity + 2).find(';');
+        const std::size_t semicolon = window == std::string_view::npos ? window : i + window;
+        if (semicolon == std::string_view::npos) {
             out.push_back('&');
             continue;
         }

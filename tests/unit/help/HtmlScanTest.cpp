@@ -35,6 +35,18 @@ TEST(HtmlScan, UnescapesAttributeValues) {
     EXPECT_EQ(tags[0].attribute("value"), "A&B <日本> &bogus; \xEF\xBF\xBD");
 }
 
+// An entity is read only when its ';' follows within the longest name read
+// ("#x10FFFF"); every other '&' stands as it is, however many there are.
+TEST(HtmlScan, ReadsEntitiesOnlyUpToTheLongestName) {
+    EXPECT_EQ(unescapeEntities("&#x10FFFF;&#1114111;"), "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF");
+    EXPECT_EQ(unescapeEntities("&#x010FFFF;"), "&#x010FFFF;");
+    EXPECT_EQ(unescapeEntities("&&amp;&"), "&&&");
+    const std::string ampersands(1u << 20, '&');
+    const auto tags = scanTags("<param value=\"" + ampersands + "&amp;\">");
+    ASSERT_EQ(tags.size(), 1u);
+    EXPECT_EQ(tags[0].attribute("value"), ampersands + "&");
+}
+
 TEST(HtmlScan, StopsAtAnUnclosedTag) {
     EXPECT_TRUE(pageReferences(R"(<a href="x.htm")").links.empty());
     EXPECT_EQ(scanTags("<p>a < b</p>").size(), 2u);
