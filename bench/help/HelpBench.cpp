@@ -1,8 +1,8 @@
 // The help reader's text scans grow in step with their input: a contents
 // file whose attribute holds nothing but '&' (which once took 3.3 s for
 // 1 MiB, because every '&' searched the rest of the text for its ';').
-#include "HtmlScan.h"
-#include "Sitemap.h"
+#include "help/HtmlScan.h"
+#include "help/Sitemap.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 // archive path; anything else is read as one page or contents file, so the
 // decoding, tag scanning and link resolution see raw text too (inside a
 // real file the pages are compressed and mutations rarely reach them).
-#include "HelpFile.h"
-#include "HtmlScan.h"
-#include "Sitemap.h"
-#include "TextDecoding.h"
+#include "help/HelpFile.h"
+#include "help/HtmlScan.h"
+#include "help/Sitemap.h"
+#include "help/TextDecoding.h"
 
 #include <cstddef>
 #include <cstdint>

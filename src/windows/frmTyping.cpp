@@ -7,7 +7,7 @@
 #include "Twips.h"
 #include "frmAbout.h"
 #include "lesson/PromptSources.h"
-#include "windows/help/ShowHelp.h"
+#include "ShowHelp.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 // A missing or unreadable help file leaves everything as it was: the help
 // window opens with one short Japanese message, nothing modal appears, and
 // the owner window keeps its state; showHelp never opens a second window.
-#include "windows/help/HelpBrowser.h"
-#include "windows/help/HelpLocation.h"
-#include "windows/help/HelpWindow.h"
-#include "windows/help/ShowHelp.h"
+#include "windows/HelpBrowser.h"
+#include "windows/HelpLocation.h"
+#include "windows/HelpWindow.h"
+#include "windows/ShowHelp.h"
 
 #include <QApplication>
 #include <QCoreApplication>

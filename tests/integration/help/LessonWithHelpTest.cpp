@@ -3,8 +3,8 @@
 // typed in the main window are still judged.
 #include "support/Fakes.h"
 #include "windows/frmTyping.h"
-#include "windows/help/HelpLocation.h"
-#include "windows/help/HelpWindow.h"
+#include "windows/HelpLocation.h"
+#include "windows/HelpWindow.h"
 
 #include <QAction>
 #include <QApplication>

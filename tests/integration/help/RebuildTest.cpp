@@ -2,7 +2,7 @@
 // as the committed vorantel.chm: the same entries, byte for byte, and the
 // same title, default topic, language, contents and index. The compiler
 // stamps the time into its output, so whole files are never compared.
-#include "HelpFile.h"
+#include "help/HelpFile.h"
 #include "HelpSources.h"
 
 #include <gtest/gtest.h>

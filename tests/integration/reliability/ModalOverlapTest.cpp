@@ -10,8 +10,8 @@
 #include "XvfbTestMain.h"
 
 #include "lesson/Lesson.h"
-#include "windows/help/HelpLocation.h"
-#include "windows/help/HelpWindow.h"
+#include "windows/HelpLocation.h"
+#include "windows/HelpWindow.h"
 
 #include <QAction>
 #include <QFile>

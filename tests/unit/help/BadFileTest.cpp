@@ -1,7 +1,7 @@
 // Bytes that are not a good help file (empty, truncated anywhere, random,
 // another kind of file, a damaged directory) give a clear "cannot open" or a
 // file whose every read is answered, and never a crash or a hang.
-#include "HelpFile.h"
+#include "help/HelpFile.h"
 #include "HelpSources.h"
 
 #include <gtest/gtest.h>

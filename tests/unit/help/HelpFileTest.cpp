@@ -1,9 +1,9 @@
 // The committed vorantel.chm opens in our reader, opens at its default topic,
 // holds exactly its sources byte for byte, and every link, picture and style
 // sheet in every page leads to an entry inside it.
-#include "HelpFile.h"
+#include "help/HelpFile.h"
 #include "HelpSources.h"
-#include "HtmlScan.h"
+#include "help/HtmlScan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The tag scanner finds links, pictures, anchors and sitemap entries the way
 // a browser would read them, and never mistakes script or comment text for
 // markup.
-#include "HtmlScan.h"
-#include "Sitemap.h"
+#include "help/HtmlScan.h"
+#include "help/Sitemap.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +36,10 @@ TEST(HtmlScan, UnescapesAttributeValues) {
 }
 
 // An entity is read only when its ';' follows within the longest name read
-// ("#x10FFFF"); every other '&' stands as it is, however many there are.
+// (nine characters); every other '&' stands as it is, however many there are.
 TEST(HtmlScan, ReadsEntitiesOnlyUpToTheLongestName) {
-    EXPECT_EQ(unescapeEntities("&#x10FFFF;&#1114111;"), "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF");
-    EXPECT_EQ(unescapeEntities("&#x010FFFF;"), "&#x010FFFF;");
+    EXPECT_EQ(unescapeEntities("&#x010FFFF;&#01114111;"), "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF");
+    EXPECT_EQ(unescapeEntities("&#x0010FFFF;&#001114111;"), "&#x0010FFFF;&#001114111;");
     EXPECT_EQ(unescapeEntities("&&amp;&"), "&&&");
     const std::string ampersands(1u << 20, '&');
     const auto tags = scanTags("<param value=\"" + ampersands + "&amp;\">");

@@ -1,7 +1,7 @@
 // A link inside a help page leads to a place inside the help file or nowhere:
 // nothing that leaves the file (web, mail, scripts, local files, paths above
 // the root) is ever resolved.
-#include "HelpFile.h"
+#include "help/HelpFile.h"
 
 #include <gtest/gtest.h>
 

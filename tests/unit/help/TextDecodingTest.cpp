@@ -1,7 +1,7 @@
 // Help pages are decoded by the charset they declare (CP932 for ours), any
 // undecodable byte becomes U+FFFD, and a page cannot pick an encoding
 // outside the known few.
-#include "TextDecoding.h"
+#include "help/TextDecoding.h"
 
 #include <gtest/gtest.h>
 

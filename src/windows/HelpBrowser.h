@@ -2,7 +2,7 @@
 // picture and style sheet from the help file and nothing from anywhere else.
 #pragma once
 
-#include "HelpFile.h"
+#include "help/HelpFile.h"
 
 #include <QTextBrowser>
 #include <QUrl>

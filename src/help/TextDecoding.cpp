@@ -1,6 +1,6 @@
 // glibc's iconv does the converting: it carries CP932 everywhere, while Qt's
 // own decoder knows only the UTF forms unless Qt was built with ICU.
-#include "TextDecoding.h"
+#include "help/TextDecoding.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "HtmlScan.h"
+#include "help/HtmlScan.h"
 
 #include <algorithm>
 #include <cctype>
@@ -103,7 +103,7 @@ std::optional<std::string> Tag::attribute(std::string_view wanted) const {
     return std::nullopt;
 }
 
-// "&#x10FFFF;" without its '&' and ';', the longest entity read.
+// The longest entity name read, between '&' and ';' ("#x010FFFF").
 constexpr std::size_t kLongestEntity = 9;
 
 std::string unescapeEntities(std::string_view text) {

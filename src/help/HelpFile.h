@@ -2,9 +2,9 @@
 // and pages, each page decoded to UTF-8 by its declared charset.
 #pragma once
 
-#include "ChmArchive.h"
-#include "Sitemap.h"
-#include "TextDecoding.h"
+#include "help/ChmArchive.h"
+#include "help/Sitemap.h"
+#include "help/TextDecoding.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "Sitemap.h"
+#include "help/Sitemap.h"
 
-#include "HtmlScan.h"
+#include "help/HtmlScan.h"
 
 #include <algorithm>
 #include <cctype>

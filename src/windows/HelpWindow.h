@@ -3,7 +3,7 @@
 // while the help is open.
 #pragma once
 
-#include "HelpFile.h"
+#include "help/HelpFile.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 // libmspack does the decoding; this file only gives it the archive from
 // memory and collects what it extracts into memory, so no temporary file is
 // ever written and no name from the archive ever reaches the file system.
-#include "ChmArchive.h"
+#include "help/ChmArchive.h"
 
 #include <mspack.h>
 
