@@ -10,6 +10,7 @@
 #include "lesson/Sound.h"
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -67,6 +68,15 @@ public:
     bool askQuit() override;
     void endProgram() override { ended = true; }
     void showResult(const MissTally& tally) override;
+};
+
+// A stand-in for the system clock of the random source: every reading is
+// `step` nanoseconds after the last, from `now`. With it a seed gives the same
+// draws on every run, so a failing statistical or model test can be replayed.
+struct SteppingClock {
+    std::uint64_t now = 0;
+    std::uint64_t step = 1000;
+    std::uint64_t operator()() { return now += step; }
 };
 
 // Replays scripted draws in order, then repeats the last one; counts reseeds.

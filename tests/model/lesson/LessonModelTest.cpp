@@ -69,11 +69,15 @@ struct Model {
     bool ended = false;
 };
 
+// The generator's seed is part of each case, so RapidCheck shows it with a
+// failure and replays it exactly (RC_PARAMS="reproduce=...").
 struct Harness {
+    explicit Harness(std::uint64_t seed) : random(seed, SteppingClock{seed}) {}
+
     FakeDisplay display;
     FakeSound sound;
     FakeShell shell;
-    ClockSeededRandom random{7, clockNanos};
+    ClockSeededRandom random;
     Lesson lesson{display, sound, shell, random};
     Model model;
 
@@ -168,8 +172,9 @@ struct Harness {
 
 RC_GTEST_PROP(LessonModel, EveryStepKeepsTheInvariants, ())
 {
+    const auto seed = *rc::gen::arbitrary<std::uint64_t>();
     const auto actions = *rc::gen::container<std::vector<Action>>(genAction());
-    Harness h;
+    Harness h(seed);
     h.lesson.load();
     h.check();
     for (const Action& action : actions) {
@@ -180,8 +185,9 @@ RC_GTEST_PROP(LessonModel, EveryStepKeepsTheInvariants, ())
 
 RC_GTEST_PROP(LessonModel, EscAnsweredYesEndsTheProgramFromAnyState, ())
 {
+    const auto seed = *rc::gen::arbitrary<std::uint64_t>();
     const auto actions = *rc::gen::container<std::vector<Action>>(genAction());
-    Harness h;
+    Harness h(seed);
     h.lesson.load();
     for (const Action& action : actions) h.apply(action);
     h.shell.answers = {true};

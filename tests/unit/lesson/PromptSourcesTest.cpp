@@ -19,6 +19,7 @@ namespace {
 
 using testing::FakeDisplay;
 using testing::ScriptedRandom;
+using testing::SteppingClock;
 
 const double kJustBelowOne = std::nextafter(1.0, 0.0);
 
@@ -190,7 +191,8 @@ TEST_P(GeneratedRange, StaysWithinItsCodesAndLengthsAndReachesEveryOne)
 {
     const Range r = GetParam();
     FakeDisplay display;
-    ClockSeededRandom random(2024, clockNanos);
+    SCOPED_TRACE("seed 2024, stepping clock");
+    ClockSeededRandom random(2024, SteppingClock{2024});
     std::set<int> codes;
     std::set<std::size_t> lengths;
     for (int i = 0; i < 20000; ++i) {
@@ -220,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(NextPrompt, GeneratedRange,
 TEST(NextPrompt, Rnd2GivesBackslashBackquoteBracesButNeverClosingBraceOrTilde)
 {
     FakeDisplay display;
-    ClockSeededRandom random(99, clockNanos);
+    SCOPED_TRACE("seed 99, stepping clock");
+    ClockSeededRandom random(99, SteppingClock{99});
     std::set<char> seen;
     for (int i = 0; i < 20000; ++i) {
         display.setText(Label::lblTxt, "");
@@ -237,7 +240,8 @@ TEST(NextPrompt, Rnd2GivesBackslashBackquoteBracesButNeverClosingBraceOrTilde)
 TEST(NextPrompt, ListModesReachEveryPositionAndTemplateComesUpTwiceAsOften)
 {
     FakeDisplay display;
-    ClockSeededRandom random(5, clockNanos);
+    SCOPED_TRACE("seed 5, stepping clock");
+    ClockSeededRandom random(5, SteppingClock{5});
     std::map<std::string, int> counts;
     const int draws = 66000;
     for (int i = 0; i < draws; ++i) {
