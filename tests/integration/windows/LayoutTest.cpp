@@ -4,7 +4,7 @@
 #include "WindowTestSupport.h"
 
 #include "lesson/MissTally.h"
-#include "lesson/PromptSources.h"
+#include "support/ExpectedTexts.h"
 #include "windows/frmAbout.h"
 #include "windows/frmResult.h"
 
@@ -23,9 +23,15 @@
 #include <QTimer>
 
 using namespace vorantel;
+using vorantel::testing::kExpectedModes;
 using vorantel::testing::Rig;
 
 namespace {
+
+QString qt(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 QRect px(int left, int top, int width, int height)
 {
@@ -254,7 +260,7 @@ void LayoutTest::buttonsAndOptionsUseTheDefaultFont()
     QCOMPARE(rig.button("cmdEnd")->text(), QStringLiteral("終了"));
     for (int index = 1; index <= 6; ++index) {
         QRadioButton* option = rig.option(index);
-        QCOMPARE(option->text(), QString::fromUtf8(kModes[std::size_t(index - 1)].caption.data()));
+        QCOMPARE(option->text(), qt(kExpectedModes[std::size_t(index - 1)].caption));
         QCOMPARE(option->palette().color(QPalette::WindowText), colourRole(QPalette::Light));
         QCOMPARE(option->palette().color(option->backgroundRole()), QColor(Qt::black));
         QVERIFY(option->autoFillBackground());
@@ -270,7 +276,7 @@ void LayoutTest::toolTips_data()
     QTest::newRow("Frame1") << "Frame1" << "お好きなモードを選択してください。";
     for (int index = 1; index <= 6; ++index) {
         const QString name = QStringLiteral("optMode%1").arg(index);
-        QTest::newRow(qPrintable(name)) << name << QString::fromUtf8(kModes[std::size_t(index - 1)].toolTip.data());
+        QTest::newRow(qPrintable(name)) << name << qt(kExpectedModes[std::size_t(index - 1)].toolTip);
     }
 }
 
