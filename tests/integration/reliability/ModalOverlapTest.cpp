@@ -115,6 +115,7 @@ void ModalOverlapTest::escTypedAsTheResultWindowOpens()
     // tick's end-of-lesson step has opened the result window.
     const auto esc = keys_->strokeFor(27);
     QVERIFY(esc.has_value());
+    DeliveredXKeys delivered;
     keys_->tap(*esc);
     keys_->sync();
 
@@ -131,7 +132,8 @@ void ModalOverlapTest::escTypedAsTheResultWindowOpens()
     QVERIFY(shown->done());
     QCOMPARE(modalsSeen, QStringList{QStringLiteral("frmResult")}); // no quit question above it
     QVERIFY(stillOpen);
-    QCOMPARE(rig.lesson().typeCount(), 1); // the Esc was not counted
+    QCOMPARE(delivered.pressesOf(esc->keycode), 1); // the Esc reached the program...
+    QCOMPARE(rig.lesson().typeCount(), 1);           // ...and was not counted
     QCOMPARE(rig.lesson().state(), LessonState::Over);
     QCOMPARE(rig.ended->count(), 0);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);

@@ -1,5 +1,7 @@
 #include "WindowRig.h"
 
+#include <xcb/xcb.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -104,6 +106,33 @@ bool DeliveredKeys::eventFilter(QObject* watched, QEvent* event)
         }
         if (texts.size() < kKeptTexts) {
             texts.append(key->text());
+        }
+    }
+    return false;
+}
+
+DeliveredXKeys::DeliveredXKeys()
+{
+    qApp->installNativeEventFilter(this);
+}
+
+DeliveredXKeys::~DeliveredXKeys()
+{
+    qApp->removeNativeEventFilter(this);
+}
+
+long DeliveredXKeys::pressesOf(unsigned keycode) const
+{
+    const auto found = presses_.find(keycode);
+    return found == presses_.end() ? 0 : found->second;
+}
+
+bool DeliveredXKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType == "xcb_generic_event_t") {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
+            ++presses_[static_cast<const xcb_key_press_event_t*>(message)->detail];
         }
     }
     return false;

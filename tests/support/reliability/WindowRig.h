@@ -8,6 +8,7 @@
 #include "windows/Appearance.h"
 #include "windows/frmTyping.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QtTest>
 
@@ -19,6 +20,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
@@ -84,6 +86,20 @@ protected:
 
 private:
     QObject* target_;
+};
+
+// Counts the key presses the X server delivers to the program, by key code,
+// before Qt decides where they go (or drops them at a window a modal window
+// blocks): the proof that a key a test expects to be ignored did arrive.
+class DeliveredXKeys final : public QAbstractNativeEventFilter {
+public:
+    DeliveredXKeys();
+    ~DeliveredXKeys() override;
+    long pressesOf(unsigned keycode) const;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    std::map<unsigned, long> presses_;
 };
 
 // Calls action (once) when a modal window named objectName is the active
