@@ -5,6 +5,7 @@
 // real file the pages are compressed and mutations rarely reach them).
 #include "help/HelpFile.h"
 #include "help/HtmlScan.h"
+#include "PageReferences.h"
 #include "help/Sitemap.h"
 #include "help/TextDecoding.h"
 

@@ -196,24 +196,4 @@ std::vector<Tag> scanTags(std::string_view html) {
     return tags;
 }
 
-PageReferences pageReferences(std::string_view html) {
-    PageReferences references;
-    for (const Tag& tag : scanTags(html)) {
-        if (auto id = tag.attribute("id")) references.anchors.push_back(*id);
-        if (tag.name == "a" || tag.name == "area") {
-            if (auto href = tag.attribute("href")) references.links.push_back(*href);
-            if (tag.name == "a") {
-                if (auto name = tag.attribute("name")) references.anchors.push_back(*name);
-            }
-        } else if (tag.name == "img") {
-            if (auto src = tag.attribute("src")) references.pictures.push_back(*src);
-        } else if (tag.name == "link") {
-            const auto rel = tag.attribute("rel");
-            const auto href = tag.attribute("href");
-            if (rel && href && lowered(*rel) == "stylesheet") references.styles.push_back(*href);
-        }
-    }
-    return references;
-}
-
 } // namespace vorantel::help

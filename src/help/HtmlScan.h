@@ -25,13 +25,4 @@ std::vector<Tag> scanTags(std::string_view html);
 // Replaces &amp; &lt; &gt; &quot; &apos; &nbsp; and numeric references.
 std::string unescapeEntities(std::string_view text);
 
-// What a page points at, as written in it.
-struct PageReferences {
-    std::vector<std::string> links;    // <a href>, <area href>
-    std::vector<std::string> pictures; // <img src>
-    std::vector<std::string> anchors;  // <a name>, any id
-    std::vector<std::string> styles;   // <link rel="stylesheet" href>
-};
-PageReferences pageReferences(std::string_view html);
-
 } // namespace vorantel::help

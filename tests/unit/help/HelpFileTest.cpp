@@ -4,6 +4,7 @@
 #include "help/HelpFile.h"
 #include "HelpSources.h"
 #include "help/HtmlScan.h"
+#include "PageReferences.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // a browser would read them, and never mistakes script or comment text for
 // markup.
 #include "help/HtmlScan.h"
+#include "PageReferences.h"
 #include "help/Sitemap.h"
 
 #include <gtest/gtest.h>
