@@ -23,7 +23,8 @@ enum class Label {
     lbltimePoint, // the full-width point between seconds and tenths
     lblTime2,     // the tenths digit
 };
-inline constexpr int kLabelCount = 10;
+// One past the last label: the enumerators count from 0 without gaps.
+inline constexpr int kLabelCount = static_cast<int>(Label::lblTime2) + 1;
 
 enum class Button { cmdStart, cmdEnd };
 
@@ -45,7 +46,7 @@ public:
     // Texts are UTF-8.
     virtual std::string text(Label label) const = 0;
     virtual void setText(Label label, std::string_view text) = 0;
-    virtual void setTextColor(Label label, Rgb colour) = 0;
+    virtual void setTextColour(Label label, Rgb colour) = 0;
 
     virtual void setButtonEnabled(Button button, bool enabled) = 0;
 

@@ -106,7 +106,7 @@ void Lesson::setModesEnabled(bool enabled)
 void Lesson::setTimeColour(Rgb colour)
 {
     for (const Label label : kTimeLabels) {
-        display_.setTextColor(label, colour);
+        display_.setTextColour(label, colour);
     }
 }
 

@@ -35,9 +35,9 @@ void WindowDisplay::setText(Label which, std::string_view text)
     label(which)->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-void WindowDisplay::setTextColor(Label which, Rgb colour)
+void WindowDisplay::setTextColour(Label which, Rgb colour)
 {
-    setTextColour(label(which), QColor(colour.r, colour.g, colour.b));
+    vorantel::setTextColour(label(which), QColor(colour.r, colour.g, colour.b));
 }
 
 void WindowDisplay::setButtonEnabled(Button button, bool enabled)

@@ -22,11 +22,13 @@ struct TypingControls {
 
 class WindowDisplay final : public Display {
 public:
+    // Reads the controls through the window's own table, which outlives it,
+    // so a control the window sets after building the display is seen too.
     explicit WindowDisplay(const TypingControls& controls) : controls_(controls) {}
 
     std::string text(Label label) const override;
     void setText(Label label, std::string_view text) override;
-    void setTextColor(Label label, Rgb colour) override;
+    void setTextColour(Label label, Rgb colour) override;
     void setButtonEnabled(Button button, bool enabled) override;
     bool modeEnabled(int index) const override;
     void setModeEnabled(int index, bool enabled) override;
@@ -38,7 +40,7 @@ private:
     QLabel* label(Label label) const;
     QRadioButton* option(int index) const;
 
-    TypingControls controls_;
+    const TypingControls& controls_;
 };
 
 } // namespace vorantel

@@ -28,7 +28,6 @@ public:
     void holdResults();
     // Ends the hold and shows the result kept back, if any.
     void releaseResults();
-    bool holdingResult() const { return held_.has_value(); }
 
 private:
     void openResult(const MissTally& tally);

@@ -49,7 +49,7 @@ void FakeDisplay::setText(Label label, std::string_view text)
     texts_[slot(label)] = std::string(text);
 }
 
-void FakeDisplay::setTextColor(Label label, Rgb colour)
+void FakeDisplay::setTextColour(Label label, Rgb colour)
 {
     colours_[slot(label)] = colour;
 }

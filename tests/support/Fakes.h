@@ -24,7 +24,7 @@ public:
 
     std::string text(Label label) const override;
     void setText(Label label, std::string_view text) override;
-    void setTextColor(Label label, Rgb colour) override;
+    void setTextColour(Label label, Rgb colour) override;
     void setButtonEnabled(Button button, bool enabled) override;
     bool modeEnabled(int index) const override;
     void setModeEnabled(int index, bool enabled) override;
