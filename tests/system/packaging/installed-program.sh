@@ -81,12 +81,13 @@ wm_class=$(xprop -id "$main" WM_CLASS)
 icons=$(xprop -id "$main" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
 [ "$icons" = "Icon (16 x 16) Icon (32 x 32) " ] || fail "window icons: '$icons'"
 
-# Help menu (Alt+H), then its Show help item (H).
+# Help menu (Alt+H), then, once it is open, its Show help item (H).
 help=
 for _ in 1 2 3; do
     timeout 20 xdotool windowfocus --sync "$main" || true
+    windows=$(visible_windows "$program")
     xdotool key --clearmodifiers alt+h
-    sleep 0.5
+    wait_for_popup "$program" "$windows" 10 || continue
     xdotool key --clearmodifiers h
     if help=$(wait_for_window "$program" "Vorantel ヘルプ" 30 "$work/program.log"); then break; fi
 done

@@ -36,3 +36,19 @@ wait_for_window() {
     done
     return 1
 }
+
+# wait_for_popup <pid> <visible windows before> <seconds>: waits until process
+# <pid> shows one more window than before (a menu that has opened).
+wait_for_popup() {
+    local pid=$1 before=$2 seconds=$3
+    for _ in $(seq $((seconds * 10))); do
+        [ "$(visible_windows "$pid")" -gt "$before" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# visible_windows <pid>: how many mapped windows process <pid> has.
+visible_windows() {
+    xdotool search --onlyvisible --pid "$1" 2>/dev/null | wc -l
+}
