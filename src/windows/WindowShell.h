@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace vorantel {
@@ -29,6 +30,11 @@ public:
     // Ends the hold and shows the result kept back, if any.
     void releaseResults();
     bool holdingResult() const { return held_.has_value(); }
+
+    // Runs a modal window or box of the main window to its end, then gives
+    // the main window back the keyboard, which a desktop without a window
+    // manager would otherwise leave with nobody.
+    int showModal(QDialog& window);
 
 private:
     void openResult(const MissTally& tally);

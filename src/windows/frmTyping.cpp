@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace vorantel {
 namespace {
@@ -122,6 +123,9 @@ frmTyping::frmTyping(SoundPlayer& sound, RandomSource& random, std::chrono::mill
     lesson_ = std::make_unique<Lesson>(*display_, sound, *shell_, random);
 
     controls_.cmdStart->setFocus();
+    for (QWidget* control : keyboardControls()) {
+        control->installEventFilter(this); // to see them enabled and disabled
+    }
     // The load step. A fault here leaves the constructor for main to report.
     lesson_->load();
 }
@@ -312,7 +316,7 @@ void frmTyping::mnuVersionInfo_Click()
     shell_->holdResults();
     {
         frmAbout about(this);
-        about.exec();
+        shell_->showModal(about);
     }
     if (!finished_) {
         guarded([this] { shell_->releaseResults(); });
@@ -327,6 +331,38 @@ void frmTyping::mnuDispHelpFile_Click()
 void frmTyping::tmrStart_Timer()
 {
     guarded([this] { lesson_->tick(); });
+}
+
+std::vector<QWidget*> frmTyping::keyboardControls() const
+{
+    std::vector<QWidget*> controls = {controls_.cmdStart, controls_.cmdEnd};
+    controls.insert(controls.end(), controls_.optMode.begin(), controls_.optMode.end());
+    return controls;
+}
+
+void frmTyping::settleKeyboard()
+{
+    const std::vector<QWidget*> controls = keyboardControls();
+    const bool controlCanTakeIt =
+        std::any_of(controls.begin(), controls.end(), [](const QWidget* control) { return control->isEnabled(); });
+    if (!controlCanTakeIt) {
+        // With no widget holding the keyboard, the menu bar would keep it
+        // after its keyboard navigation, and so would the window's memory of
+        // its focus after a box: every later key lost.
+        if (focusWidget() != this) {
+            setFocus(Qt::OtherFocusReason);
+        }
+    } else if (focusWidget() == this) {
+        clearFocus();
+    }
+}
+
+bool frmTyping::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        settleKeyboard();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool frmTyping::holdsKeyboard() const

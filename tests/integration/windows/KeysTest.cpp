@@ -94,7 +94,7 @@ void KeysTest::startDisablesEverythingAndTheWindowTakesTheKeys()
     for (int index = 1; index <= 6; ++index) {
         QVERIFY(!rig.option(index)->isEnabled());
     }
-    QCOMPARE(rig.window->focusWidget(), nullptr);
+    QCOMPARE(rig.window->focusWidget(), rig.window.get()); // the window itself holds the keyboard
     QVERIFY(!rig.clock()->isActive()); // the clock waits for the first key
 
     typeKeys(rig.handle(), QStringLiteral("i"));
