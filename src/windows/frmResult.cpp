@@ -4,20 +4,25 @@
 #include "Icons.h"
 #include "Twips.h"
 #include "lesson/Report.h"
+#include "lesson/TypedKeys.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace vorantel {
 namespace {
 
-// A key that types a character. Delete arrives as DEL (127) under X, but it
-// types nothing: it edits, so it still acts.
+// A key that types a character, as the main window's key handler counts
+// them. Delete arrives as DEL (127) under X, but it types nothing: it edits,
+// so it still acts.
 bool typesCharacter(const QKeyEvent& key)
 {
-    return !key.text().isEmpty() && key.key() != Qt::Key_Delete;
+    const auto typed = key.text().toUcs4();
+    return std::any_of(typed.begin(), typed.end(), [](auto c) { return keyHandlerCode(static_cast<char32_t>(c)).has_value(); });
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Twips.h"
 #include "frmAbout.h"
 #include "lesson/PromptSources.h"
+#include "lesson/TypedKeys.h"
 #include "windows/help/ShowHelp.h"
 
 #include <QButtonGroup>
@@ -373,19 +374,25 @@ bool frmTyping::holdsKeyboard() const
 
 void frmTyping::keyPressEvent(QKeyEvent* event)
 {
-    const QString text = event->text();
+    // One call per character the game counts; a surrogate pair is one
+    // character. Delete, Ctrl+Space and the like type none.
+    std::vector<std::int32_t> codes;
+    for (const char32_t typed : event->text().toUcs4()) {
+        if (const auto code = keyHandlerCode(typed)) {
+            codes.push_back(*code);
+        }
+    }
     // Alt or the logo key with a letter is a command, not a character (X
     // still gives it the letter's text); AltGr is no Alt here.
     const bool command = (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) != 0;
-    if (!holdsKeyboard() || text.isEmpty() || command) {
+    if (!holdsKeyboard() || codes.empty() || command) {
         // Shift, arrows, function keys; or a key a focused control let pass.
         QMainWindow::keyPressEvent(event);
         return;
     }
     event->accept();
-    // One call per character; a surrogate pair is one character.
-    for (const char32_t code : text.toUcs4()) {
-        guarded([this, code] { lesson_->keyPress(static_cast<std::int32_t>(code)); });
+    for (const std::int32_t code : codes) {
+        guarded([this, code] { lesson_->keyPress(code); });
         if (finished_) {
             return;
         }
