@@ -4,6 +4,9 @@ namespace vorantel {
 
 std::optional<std::int32_t> keyHandlerCode(char32_t typed)
 {
+    if (typed == kYenSign) {
+        return std::int32_t{'\\'};
+    }
     // Ctrl with a letter (1 to 26) and Esc (27): the control codes of the game.
     if (typed >= 1 && typed <= 27) {
         return static_cast<std::int32_t>(typed);

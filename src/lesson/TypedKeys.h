@@ -6,6 +6,8 @@
 
 namespace vorantel {
 
+inline constexpr char32_t kYenSign = 0xA5;
+
 // The code the key handler is given for one character a key press typed, or
 // none when the game does not count that character at all.
 //
@@ -14,6 +16,10 @@ namespace vorantel {
 // Nothing else is counted or judged: NUL (Ctrl+Space, Ctrl+2, Ctrl+@), 28 to
 // 31 (Ctrl+¥, Ctrl+], Ctrl+^, Ctrl+_), DEL (the Delete key), the C1
 // controls, lone surrogates, the non-characters and codes beyond Unicode.
+//
+// On a Japanese keyboard the ¥ key is the backslash: layouts that give it
+// the yen sign (jp OADG109A) type the prompt's "\", which Japanese faces
+// draw as ¥ anyway.
 std::optional<std::int32_t> keyHandlerCode(char32_t typed);
 
 } // namespace vorantel

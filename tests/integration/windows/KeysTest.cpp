@@ -2,7 +2,7 @@
 // events exactly when the window itself holds the keyboard: one judgement
 // per character the game counts, none for keys without text or whose text is
 // no such character (Delete, Ctrl+Space), for keys a focused control let
-// pass, or for input-method text.
+// pass, or for input-method text; the ¥ key types the backslash.
 #include "WindowTestSupport.h"
 
 #include "lesson/MissTally.h"
@@ -52,6 +52,7 @@ private slots:
     void keysWithoutTextAreNotJudged();
     void charactersTheGameDoesNotCountAreNotJudged_data();
     void charactersTheGameDoesNotCountAreNotJudged();
+    void yenSignTypesTheBackslash();
     void eachCharacterOfAnEventIsOneKey_data();
     void eachCharacterOfAnEventIsOneKey();
     void heldKeyIsJudgedOncePerRepeat();
@@ -228,6 +229,17 @@ void KeysTest::charactersTheGameDoesNotCountAreNotJudged()
     typeKeys(rig.handle(), QStringLiteral("i"));
     QCOMPARE(rig.window->lesson().typeCount(), 1);
     QCOMPARE(rig.window->lesson().correctCount(), 1);
+}
+
+void KeysTest::yenSignTypesTheBackslash()
+{
+    Rig rig({26.5 / 33}); // cppWords[26], "\\n"
+    startLesson(rig);
+    QCOMPARE(rig.text("lblTxt"), QStringLiteral("\\n"));
+    pressKey(rig.handle(), Qt::Key_yen, QStringLiteral("¥"));
+    QCOMPARE(rig.text("lblTxt"), QStringLiteral("n"));
+    QCOMPARE(rig.window->lesson().correctCount(), 1);
+    QCOMPARE(rig.window->lesson().missCount(), 0);
 }
 
 void KeysTest::eachCharacterOfAnEventIsOneKey_data()

@@ -1,6 +1,6 @@
 // Exactly the characters the game defines reach the key handler: printable
 // characters and Space, Esc and Ctrl with a letter (1 to 26), each with its
-// own code; no other control character,
+// own code, and the yen sign as the backslash; no other control character,
 // surrogate, non-character or code beyond Unicode is counted or judged.
 #include "lesson/TypedKeys.h"
 
@@ -40,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"ctrl_underscore_31", 31, kNone}, TypedCase{"delete_127", 0x7F, kNone},
         TypedCase{"c1_first", 0x80, kNone}, TypedCase{"c1_nel", 0x85, kNone}, TypedCase{"c1_last", 0x9F, kNone},
         TypedCase{"no_break_space", 0xA0, 0xA0},
+        TypedCase{"yen_sign_is_the_backslash", 0xA5, '\\'},
         TypedCase{"fullwidth_yen_stays_itself", 0xFFE5, 0xFFE5},
         TypedCase{"fullwidth_i", 0xFF49, 0xFF49}, TypedCase{"hiragana", 0x3044, 0x3044},
         TypedCase{"emoji_beyond_the_bmp", 0x1F600, 0x1F600},
