@@ -28,7 +28,11 @@ bool typesCharacter(const QKeyEvent& key)
 } // namespace
 
 frmResult::frmResult(const MissTally& tally, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+    // A dialog, so that the window manager keeps it tied to the main window
+    // it blocks (WM_TRANSIENT_FOR on X11, a parented toplevel on Wayland):
+    // above it, and without a task-bar entry of its own. Its border stays
+    // sizable, with every title-bar button.
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmResult"));
