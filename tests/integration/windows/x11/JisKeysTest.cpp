@@ -151,33 +151,17 @@ void JisKeysTest::backslashFromTheYenAndTheRoKey()
 // the program reads that keymap from its start, as on a Japanese desktop.
 int main(int argc, char** argv)
 {
-    XvfbServer xvfb;
-    if (!xvfb.start()) {
-        std::fprintf(stderr, "cannot start Xvfb: %s\n", xvfb.error().c_str());
-        return 1;
-    }
-    xvfbDisplay() = xvfb.display();
-    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    std::string layout = "setxkbmap -display " + xvfb.display() + " -model jp106 -layout jp";
-    if (!variant().empty()) {
-        layout += " -variant " + variant();
-    }
-    if (std::system(layout.c_str()) != 0) {
-        std::fprintf(stderr, "%s failed\n", layout.c_str());
-        return 1;
-    }
-    prepareXThreads();
-    int status = 0;
-    {
-        installFontSubstitutions();
-        QApplication app(argc, argv);
-        setUpJapaneseApplication(app);
-        JisKeysTest test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    xvfb.stop();
-    return status;
+    return runOnXvfb<JisKeysTest>(argc, argv, [] {
+        std::string layout = "setxkbmap -display " + xvfbDisplay() + " -model jp106 -layout jp";
+        if (!variant().empty()) {
+            layout += " -variant " + variant();
+        }
+        const bool set = std::system(layout.c_str()) == 0;
+        if (!set) {
+            std::fprintf(stderr, "%s failed\n", layout.c_str());
+        }
+        return set;
+    });
 }
 
 #include "JisKeysTest.moc"
