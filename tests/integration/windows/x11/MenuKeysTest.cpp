@@ -244,7 +244,8 @@ void MenuKeysTest::nextKeyIsJudged()
     if (QTest::currentTestFailed()) {
         return;
     }
-    focus(rig.window.get()); // back at the front, as after any modal window
+    // No window manager here: the main window takes the X focus back itself.
+    QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == rig.window->windowHandle(); }, 20000));
     QCOMPARE(lesson.state(), afterFirstKey ? LessonState::Running : LessonState::Armed);
     const int typed = lesson.typeCount();
 
