@@ -51,8 +51,9 @@ public:
     void end();
     // Click of menuEnd: the quit question, with the clock left running.
     void quit();
-    // KeyPress: one typed character's code. Codes that are no character of
-    // the prompt (negative, beyond Unicode) are simply misses.
+    // KeyPress: one typed character's code, as keyHandlerCode (TypedKeys.h)
+    // gives it for what the player typed. Codes that are no character of the
+    // prompt (negative, beyond Unicode) are simply misses.
     void keyPress(std::int32_t code);
     // Timer event of tmrStart.
     void tick();

@@ -18,7 +18,7 @@ bool WindowShell::askQuit()
     box.setObjectName(QStringLiteral("quitQuestion"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return showModal(box) == QMessageBox::Yes;
 }
 
 void WindowShell::endProgram()
@@ -55,7 +55,16 @@ void WindowShell::openResult(const MissTally& tally)
 {
     // Fresh on every lesson end, discarded when closed.
     frmResult result(tally, owner_);
-    result.exec();
+    showModal(result);
+}
+
+int WindowShell::showModal(QDialog& window)
+{
+    const int answer = window.exec();
+    if (owner_->isVisible()) {
+        owner_->activateWindow();
+    }
+    return answer;
 }
 
 } // namespace vorantel

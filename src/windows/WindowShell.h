@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 namespace vorantel {
@@ -28,6 +29,11 @@ public:
     void holdResults();
     // Ends the hold and shows the result kept back, if any.
     void releaseResults();
+
+    // Runs a modal window or box of the main window to its end, then gives
+    // the main window back the keyboard, which a desktop without a window
+    // manager would otherwise leave with nobody.
+    int showModal(QDialog& window);
 
 private:
     void openResult(const MissTally& tally);

@@ -4,26 +4,35 @@
 #include "Icons.h"
 #include "Twips.h"
 #include "lesson/Report.h"
+#include "lesson/TypedKeys.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace vorantel {
 namespace {
 
-// A key that types a character. Delete arrives as DEL (127) under X, but it
-// types nothing: it edits, so it still acts.
+// A key that types a character, as the main window's key handler counts
+// them. Delete arrives as DEL (127) under X, but it types nothing: it edits,
+// so it still acts.
 bool typesCharacter(const QKeyEvent& key)
 {
-    return !key.text().isEmpty() && key.key() != Qt::Key_Delete;
+    const auto typed = key.text().toUcs4();
+    return std::any_of(typed.begin(), typed.end(), [](auto c) { return keyHandlerCode(static_cast<char32_t>(c)).has_value(); });
 }
 
 } // namespace
 
 frmResult::frmResult(const MissTally& tally, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+    // A dialog, so that the window manager keeps it tied to the main window
+    // it blocks (WM_TRANSIENT_FOR on X11, a parented toplevel on Wayland):
+    // above it, and without a task-bar entry of its own. Its border stays
+    // sizable, with every title-bar button.
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmResult"));

@@ -4,10 +4,11 @@
 #include "FaultReport.h"
 #include "Icons.h"
 #include "ModeOption.h"
+#include "ShowHelp.h"
 #include "Twips.h"
 #include "frmAbout.h"
 #include "lesson/PromptSources.h"
-#include "ShowHelp.h"
+#include "lesson/TypedKeys.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace vorantel {
 namespace {
@@ -122,6 +124,9 @@ frmTyping::frmTyping(SoundPlayer& sound, RandomSource& random, std::chrono::mill
     lesson_ = std::make_unique<Lesson>(*display_, sound, *shell_, random);
 
     controls_.cmdStart->setFocus();
+    for (QWidget* control : keyboardControls()) {
+        control->installEventFilter(this); // to see them enabled and disabled
+    }
     // The load step. A fault here leaves the constructor for main to report.
     lesson_->load();
 }
@@ -312,7 +317,7 @@ void frmTyping::mnuVersionInfo_Click()
     shell_->holdResults();
     {
         frmAbout about(this);
-        about.exec();
+        shell_->showModal(about);
     }
     if (!finished_) {
         guarded([this] { shell_->releaseResults(); });
@@ -329,6 +334,38 @@ void frmTyping::tmrStart_Timer()
     guarded([this] { lesson_->tick(); });
 }
 
+std::vector<QWidget*> frmTyping::keyboardControls() const
+{
+    std::vector<QWidget*> controls = {controls_.cmdStart, controls_.cmdEnd};
+    controls.insert(controls.end(), controls_.optMode.begin(), controls_.optMode.end());
+    return controls;
+}
+
+void frmTyping::settleKeyboard()
+{
+    const std::vector<QWidget*> controls = keyboardControls();
+    const bool controlCanTakeIt =
+        std::any_of(controls.begin(), controls.end(), [](const QWidget* control) { return control->isEnabled(); });
+    if (!controlCanTakeIt) {
+        // With no widget holding the keyboard, the menu bar would keep it
+        // after its keyboard navigation, and so would the window's memory of
+        // its focus after a box: every later key lost.
+        if (focusWidget() != this) {
+            setFocus(Qt::OtherFocusReason);
+        }
+    } else if (focusWidget() == this) {
+        clearFocus();
+    }
+}
+
+bool frmTyping::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange) {
+        settleKeyboard();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 bool frmTyping::holdsKeyboard() const
 {
     const QWidget* focus = focusWidget();
@@ -337,19 +374,25 @@ bool frmTyping::holdsKeyboard() const
 
 void frmTyping::keyPressEvent(QKeyEvent* event)
 {
-    const QString text = event->text();
+    // One call per character the game counts; a surrogate pair is one
+    // character. Delete, Ctrl+Space and the like type none.
+    std::vector<std::int32_t> codes;
+    for (const char32_t typed : event->text().toUcs4()) {
+        if (const auto code = keyHandlerCode(typed)) {
+            codes.push_back(*code);
+        }
+    }
     // Alt or the logo key with a letter is a command, not a character (X
     // still gives it the letter's text); AltGr is no Alt here.
     const bool command = (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) != 0;
-    if (!holdsKeyboard() || text.isEmpty() || command) {
+    if (!holdsKeyboard() || codes.empty() || command) {
         // Shift, arrows, function keys; or a key a focused control let pass.
         QMainWindow::keyPressEvent(event);
         return;
     }
     event->accept();
-    // One call per character; a surrogate pair is one character.
-    for (const char32_t code : text.toUcs4()) {
-        guarded([this, code] { lesson_->keyPress(static_cast<std::int32_t>(code)); });
+    for (const std::int32_t code : codes) {
+        guarded([this, code] { lesson_->keyPress(code); });
         if (finished_) {
             return;
         }

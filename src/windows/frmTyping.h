@@ -11,6 +11,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QTimer;
@@ -47,6 +48,7 @@ public slots:
     void tmrStart_Timer();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -69,6 +71,13 @@ private:
     // window holds the keyboard, so a key a focused button ignored and Qt
     // passed up is not judged.
     bool holdsKeyboard() const;
+    // The window itself holds the keyboard while no control of it can take
+    // it, so that the menu bar, a question box or the version window gives
+    // it back here when done; once a control can again, it is left to the
+    // toolkit's focus rule as before the lesson.
+    void settleKeyboard();
+    // cmdStart, cmdEnd and the six mode options: all that can take the keyboard.
+    std::vector<QWidget*> keyboardControls() const;
 
     // Runs a call into the lesson; a fault is reported and ends the program.
     template <class Call> void guarded(Call&& call);

@@ -1,7 +1,8 @@
 // Typed keys reach the lesson's key handler through the window's real key
 // events exactly when the window itself holds the keyboard: one judgement
-// per character, none for keys without text, for keys a focused control let
-// pass, or for input-method text.
+// per character the game counts, none for keys without text or whose text is
+// no such character (Delete, Ctrl+Space), for keys a focused control let
+// pass, or for input-method text; the ¥ key types the backslash.
 #include "WindowTestSupport.h"
 
 #include "lesson/MissTally.h"
@@ -49,6 +50,9 @@ private slots:
     void lessonTypedThroughWindowEvents_data();
     void lessonTypedThroughWindowEvents();
     void keysWithoutTextAreNotJudged();
+    void charactersTheGameDoesNotCountAreNotJudged_data();
+    void charactersTheGameDoesNotCountAreNotJudged();
+    void yenSignTypesTheBackslash();
     void eachCharacterOfAnEventIsOneKey_data();
     void eachCharacterOfAnEventIsOneKey();
     void heldKeyIsJudgedOncePerRepeat();
@@ -94,7 +98,7 @@ void KeysTest::startDisablesEverythingAndTheWindowTakesTheKeys()
     for (int index = 1; index <= 6; ++index) {
         QVERIFY(!rig.option(index)->isEnabled());
     }
-    QCOMPARE(rig.window->focusWidget(), nullptr);
+    QCOMPARE(rig.window->focusWidget(), rig.window.get()); // the window itself holds the keyboard
     QVERIFY(!rig.clock()->isActive()); // the clock waits for the first key
 
     typeKeys(rig.handle(), QStringLiteral("i"));
@@ -189,6 +193,53 @@ void KeysTest::keysWithoutTextAreNotJudged()
     pressKey(rig.handle(), Qt::Key_N, QStringLiteral("\x0e"), Qt::ControlModifier);
     QCOMPARE(rig.window->lesson().typeCount(), 2);
     QCOMPARE(rig.text("lblFalse"), QStringLiteral("1"));
+}
+
+void KeysTest::charactersTheGameDoesNotCountAreNotJudged_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+    const int ctrl = int(Qt::ControlModifier);
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << QStringLiteral("\x7f") << 0;
+    QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << QString(QChar(0)) << ctrl;
+    QTest::newRow("Ctrl+2") << int(Qt::Key_2) << QString(QChar(0)) << ctrl;
+    QTest::newRow("Ctrl+@") << int(Qt::Key_At) << QString(QChar(0)) << ctrl;
+    QTest::newRow("Ctrl+¥") << int(Qt::Key_yen) << QStringLiteral("\x1c") << ctrl;
+    QTest::newRow("Ctrl+]") << int(Qt::Key_BracketRight) << QStringLiteral("\x1d") << ctrl;
+    QTest::newRow("Ctrl+^") << int(Qt::Key_AsciiCircum) << QStringLiteral("\x1e") << ctrl;
+    QTest::newRow("Ctrl+_") << int(Qt::Key_Underscore) << QStringLiteral("\x1f") << ctrl;
+}
+
+void KeysTest::charactersTheGameDoesNotCountAreNotJudged()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    Rig rig;
+    startLesson(rig);
+    pressKey(rig.handle(), Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(rig.window->lesson().typeCount(), 0);
+    QCOMPARE(rig.text("lblTotal"), QStringLiteral("0"));
+    QCOMPARE(rig.text("lblFalse"), QStringLiteral("0"));
+    QCOMPARE(rig.text("lblMessage"), QString());
+    QCOMPARE(rig.sound.requests, (std::vector<int>{kSelect, kStart})); // no miss cue
+    QVERIFY(!rig.clock()->isActive());
+    // The window had the key: the next one is judged.
+    typeKeys(rig.handle(), QStringLiteral("i"));
+    QCOMPARE(rig.window->lesson().typeCount(), 1);
+    QCOMPARE(rig.window->lesson().correctCount(), 1);
+}
+
+void KeysTest::yenSignTypesTheBackslash()
+{
+    Rig rig({26.5 / 33}); // cppWords[26], "\\n"
+    startLesson(rig);
+    QCOMPARE(rig.text("lblTxt"), QStringLiteral("\\n"));
+    pressKey(rig.handle(), Qt::Key_yen, QStringLiteral("¥"));
+    QCOMPARE(rig.text("lblTxt"), QStringLiteral("n"));
+    QCOMPARE(rig.window->lesson().correctCount(), 1);
+    QCOMPARE(rig.window->lesson().missCount(), 0);
 }
 
 void KeysTest::eachCharacterOfAnEventIsOneKey_data()

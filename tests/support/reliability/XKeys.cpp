@@ -73,17 +73,57 @@ XKeys::~XKeys()
     }
 }
 
+unsigned long XKeys::keysymOf(char32_t c)
+{
+    switch (c) {
+    case U'\b': return XK_BackSpace;
+    case U'\t': return XK_Tab;
+    case U'\r': return XK_Return;
+    case 27: return XK_Escape;
+    default: return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) ? c : 0x01000000UL | c;
+    }
+}
+
 std::optional<XKeys::Stroke> XKeys::strokeFor(char32_t c)
 {
-    unsigned long sym = 0;
-    switch (c) {
-    case U'\b': sym = XK_BackSpace; break;
-    case U'\t': sym = XK_Tab; break;
-    case U'\r': sym = XK_Return; break;
-    case 27: sym = XK_Escape; break;
-    default: sym = (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) ? c : 0x01000000UL | c; break;
+    return strokeForSymbol(keysymOf(c));
+}
+
+std::optional<XKeys::Stroke> XKeys::keymapStrokeFor(char32_t c)
+{
+    Display* d = dpy(display_);
+    const KeySym sym = keysymOf(c);
+    int minCode = 0, maxCode = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    // Plain first, then with Shift: the key a player would press.
+    for (const int level : {0, 1}) {
+        for (int code = minCode; code <= maxCode; ++code) {
+            if (XkbKeycodeToKeysym(d, static_cast<KeyCode>(code), 0, level) == sym) {
+                return Stroke{static_cast<unsigned>(code), level == 1};
+            }
+        }
     }
-    return strokeForSymbol(sym);
+    return std::nullopt;
+}
+
+std::optional<unsigned> XKeys::keycodeNamed(const char* xkbName)
+{
+    Display* d = dpy(display_);
+    XkbDescPtr keyboard = XkbGetMap(d, 0, XkbUseCoreKbd);
+    if (keyboard == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<unsigned> found;
+    if (XkbGetNames(d, XkbKeyNamesMask, keyboard) == Success && keyboard->names != nullptr) {
+        for (int code = keyboard->min_key_code; code <= keyboard->max_key_code && !found; ++code) {
+            const std::string name(keyboard->names->keys[code].name, XkbKeyNameLength);
+            if (name.substr(0, name.find('\0')) == xkbName) {
+                found = static_cast<unsigned>(code);
+            }
+        }
+    }
+    XkbFreeKeyboard(keyboard, 0, True);
+    return found;
 }
 
 std::optional<XKeys::Stroke> XKeys::strokeForKeysym(const char* name)
@@ -142,6 +182,14 @@ void XKeys::tap(const Stroke& s)
     if (s.shift) {
         XTestFakeKeyEvent(d, shift, False, CurrentTime);
     }
+}
+
+void XKeys::chord(const Stroke& modifier, const Stroke& s)
+{
+    press(modifier);
+    tap(s);
+    release(modifier);
+    sync();
 }
 
 bool XKeys::type(const std::u32string& text)

@@ -45,6 +45,12 @@ public:
     // The stroke of a named keysym ("Escape", "dead_acute"), given a spare
     // keycode in the same way when the keymap lacks it.
     std::optional<Stroke> strokeForKeysym(const char* name);
+    // The stroke of the server's keymap that types c, never a spare keycode:
+    // none when no key of the layout carries it.
+    std::optional<Stroke> keymapStrokeFor(char32_t c);
+    // The keycode of the key an XKB key name (AE13, AB11) stands for in the
+    // server's keyboard description.
+    std::optional<unsigned> keycodeNamed(const char* xkbName);
 
     void press(const Stroke& s);
     void release(const Stroke& s);
@@ -52,6 +58,8 @@ public:
     void tap(const Stroke& s);
     // Taps every character of text; false if one has no stroke.
     bool type(const std::u32string& text);
+    // Taps s while modifier is held down (Alt+G).
+    void chord(const Stroke& modifier, const Stroke& s);
 
     // count taps cycling over strokes, as fast as the server takes them: a
     // round trip after every syncEvery taps keeps its input queue from
@@ -84,6 +92,7 @@ public:
 
 private:
     std::optional<Stroke> strokeForSymbol(unsigned long keysym);
+    static unsigned long keysymOf(char32_t c);
 
     void* display_ = nullptr; // Display*, kept out of this header
     bool xtest_ = false;

@@ -20,28 +20,38 @@ inline std::string& xvfbDisplay()
     static std::string display;
     return display;
 }
+
+// Runs the test on a private server; prepareServer runs once the server is
+// up and before the toolkit connects to it (false: the test cannot run).
+template <class TestClass, class Prepare> int runOnXvfb(int argc, char** argv, Prepare prepareServer)
+{
+    XvfbServer xvfb;
+    if (!xvfb.start()) {
+        std::fprintf(stderr, "cannot start Xvfb: %s\n", xvfb.error().c_str());
+        return 1;
+    }
+    xvfbDisplay() = xvfb.display();
+    ::setenv("DISPLAY", xvfb.display().c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (!prepareServer()) {
+        return 1;
+    }
+    prepareXThreads();
+    int status = 0;
+    {
+        installFontSubstitutions();
+        QApplication app(argc, argv);
+        setUpJapaneseApplication(app);
+        TestClass test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    xvfb.stop();
+    return status;
+}
 } // namespace vorantel::testing
 
 #define VORANTEL_XVFB_TEST_MAIN(TestClass)                                                                             \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
-        vorantel::testing::XvfbServer xvfb;                                                                            \
-        if (!xvfb.start()) {                                                                                           \
-            std::fprintf(stderr, "cannot start Xvfb: %s\n", xvfb.error().c_str());                                    \
-            return 1;                                                                                                  \
-        }                                                                                                              \
-        vorantel::testing::xvfbDisplay() = xvfb.display();                                                             \
-        ::setenv("DISPLAY", xvfb.display().c_str(), 1);                                                                \
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);                                                                         \
-        vorantel::testing::prepareXThreads();                                                                          \
-        int status = 0;                                                                                                \
-        {                                                                                                              \
-            vorantel::installFontSubstitutions();                                                                      \
-            QApplication app(argc, argv);                                                                              \
-            vorantel::setUpJapaneseApplication(app);                                                                   \
-            TestClass test;                                                                                            \
-            status = QTest::qExec(&test, argc, argv);                                                                  \
-        }                                                                                                              \
-        xvfb.stop();                                                                                                   \
-        return status;                                                                                                 \
+        return vorantel::testing::runOnXvfb<TestClass>(argc, argv, [] { return true; });                               \
     }
