@@ -129,7 +129,7 @@ void Lesson::startOver()
     state_ = LessonState::Idle;
 }
 
-void Lesson::end()
+void Lesson::endProgram()
 {
     ended_ = true;
     shell_.endProgram();
@@ -139,7 +139,7 @@ void Lesson::quit()
 {
     // The clock goes on while this question is open; a lesson may end meanwhile.
     if (shell_.askQuit()) {
-        end();
+        endProgram();
     }
 }
 
@@ -181,7 +181,7 @@ void Lesson::escape()
     display_.setClockRunning(false);
     state_ = LessonState::Paused;
     if (shell_.askQuit()) {
-        end();
+        endProgram();
         return;
     }
     if (state_ == LessonState::Paused) {
@@ -232,11 +232,11 @@ void Lesson::tick()
     setTimeColour(remainTenths_ < 50 ? kRed : kWhite);
 
     if (remainTenths_ == 0) {
-        endOfLesson();
+        endLesson();
     }
 }
 
-void Lesson::endOfLesson()
+void Lesson::endLesson()
 {
     display_.setText(Label::lblMessage, kEndMessage);
     display_.setClockRunning(false);

@@ -48,7 +48,7 @@ public:
     // Click of menuGameStart.
     void startOver();
     // Click of cmdEnd: the program ends at once.
-    void end();
+    void endProgram();
     // Click of menuEnd: the quit question, with the clock left running.
     void quit();
     // KeyPress: one typed character's code, as keyHandlerCode (TypedKeys.h)
@@ -74,7 +74,7 @@ private:
     void setTimeColour(Rgb colour);
     void judge(std::int32_t code);
     void escape();
-    void endOfLesson();
+    void endLesson();
 
     Display& display_;
     SoundPlayer& sound_;
@@ -82,7 +82,7 @@ private:
     RandomSource& random_;
 
     LessonState state_ = LessonState::Idle;
-    bool ended_ = false; // endProgram() has been asked for
+    bool ended_ = false; // the shell has been asked to end the program
     std::string gameMode_;
     Int16 typeCount_;
     Int16 correctCount_;

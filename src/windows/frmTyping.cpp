@@ -120,7 +120,7 @@ frmTyping::frmTyping(SoundPlayer& sound, RandomSource& random, std::chrono::mill
     connect(controls_.tmrStart, &QTimer::timeout, this, &frmTyping::tmrStart_Timer);
 
     display_ = std::make_unique<WindowDisplay>(controls_);
-    shell_ = std::make_unique<WindowShell>(this, [this] { finish(0); });
+    shell_ = std::make_unique<WindowShell>(this, [this] { exitApplication(0); });
     lesson_ = std::make_unique<Lesson>(*display_, sound, *shell_, random);
 
     controls_.cmdStart->setFocus();
@@ -249,7 +249,7 @@ void frmTyping::buildMenus()
 
 template <class Call> void frmTyping::guarded(Call&& call)
 {
-    if (finished_ || faulted_) {
+    if (exiting_ || faulted_) {
         return;
     }
     try {
@@ -261,7 +261,7 @@ template <class Call> void frmTyping::guarded(Call&& call)
 
 void frmTyping::fault(const std::exception& error)
 {
-    if (finished_ || faulted_) {
+    if (exiting_ || faulted_) {
         return;
     }
     // From here no handler runs on the corrupt state, not even while the
@@ -269,18 +269,18 @@ void frmTyping::fault(const std::exception& error)
     faulted_ = true;
     controls_.tmrStart->stop();
     reportFault(this, error);
-    finish(kFaultExitCode);
+    exitApplication(kFaultExitCode);
 }
 
-void frmTyping::finish(int exitCode)
+void frmTyping::exitApplication(int exitCode)
 {
-    if (finished_) {
+    if (exiting_) {
         return;
     }
-    finished_ = true;
+    exiting_ = true;
     controls_.tmrStart->stop();
     hide();
-    emit endRequested(exitCode);
+    emit exitRequested(exitCode);
 }
 
 void frmTyping::cmdStart_Click()
@@ -290,7 +290,7 @@ void frmTyping::cmdStart_Click()
 
 void frmTyping::cmdEnd_Click()
 {
-    guarded([this] { lesson_->end(); });
+    guarded([this] { lesson_->endProgram(); });
 }
 
 void frmTyping::optMode_Click(int index)
@@ -307,7 +307,7 @@ void frmTyping::menuEnd_Click()
 {
     shell_->holdResults();
     guarded([this] { lesson_->quit(); });
-    if (!finished_) {
+    if (!exiting_) {
         guarded([this] { shell_->releaseResults(); });
     }
 }
@@ -319,7 +319,7 @@ void frmTyping::mnuVersionInfo_Click()
         frmAbout about(this);
         shell_->showModal(about);
     }
-    if (!finished_) {
+    if (!exiting_) {
         guarded([this] { shell_->releaseResults(); });
     }
 }
@@ -393,7 +393,7 @@ void frmTyping::keyPressEvent(QKeyEvent* event)
     event->accept();
     for (const std::int32_t code : codes) {
         guarded([this, code] { lesson_->keyPress(code); });
-        if (finished_) {
+        if (exiting_) {
             return;
         }
     }
@@ -408,7 +408,7 @@ void frmTyping::inputMethodEvent(QInputMethodEvent* event)
 void frmTyping::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    finish(0);
+    exitApplication(0);
 }
 
 void frmTyping::showEvent(QShowEvent* event)

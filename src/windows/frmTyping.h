@@ -40,7 +40,7 @@ public:
 signals:
     // The program should end now with this status: 0 for End, Quit and the
     // closing of the window, kFaultExitCode after a fault.
-    void endRequested(int exitCode);
+    void exitRequested(int exitCode);
 
 public slots:
     // The Timer event of tmrStart, every 100 ms while the clock runs. Public
@@ -82,14 +82,15 @@ private:
     // Runs a call into the lesson; a fault is reported and ends the program.
     template <class Call> void guarded(Call&& call);
     void fault(const std::exception& error);
-    void finish(int exitCode);
+    // Asks the application to exit with this status (once).
+    void exitApplication(int exitCode);
 
     TypingControls controls_;
     QButtonGroup* optModeGroup_ = nullptr;
     std::unique_ptr<WindowDisplay> display_;
     std::unique_ptr<WindowShell> shell_;
     std::unique_ptr<Lesson> lesson_;
-    bool finished_ = false;
+    bool exiting_ = false;
     bool faulted_ = false;
     bool placed_ = false;
 };

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         const auto sound = vorantel::createCuePlayer();
         vorantel::ClockSeededRandom random;
         vorantel::frmTyping window(*sound, random);
-        QObject::connect(&window, &vorantel::frmTyping::endRequested, &app,
+        QObject::connect(&window, &vorantel::frmTyping::exitRequested, &app,
                          [](int exitCode) { QCoreApplication::exit(exitCode); });
         window.show();
         return QApplication::exec();

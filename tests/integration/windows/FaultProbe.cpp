@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     FaultySound sound(std::strcmp(where, "tick") == 0 ? vorantel::Cue::LessonEnd : vorantel::Cue::LessonStart);
     vorantel::testing::ScriptedRandom random;
     vorantel::frmTyping window(sound, random, std::chrono::milliseconds(1));
-    QObject::connect(&window, &vorantel::frmTyping::endRequested, &app,
+    QObject::connect(&window, &vorantel::frmTyping::exitRequested, &app,
                      [](int status) { QCoreApplication::exit(status); });
     window.show();
 

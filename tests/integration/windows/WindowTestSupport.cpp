@@ -14,7 +14,7 @@ namespace vorantel::testing {
 Rig::Rig(std::vector<double> draws, std::chrono::milliseconds tickInterval) : random(std::move(draws))
 {
     window = std::make_unique<frmTyping>(sound, random, tickInterval);
-    ended = std::make_unique<QSignalSpy>(window.get(), &frmTyping::endRequested);
+    ended = std::make_unique<QSignalSpy>(window.get(), &frmTyping::exitRequested);
     window->show();
     if (!QTest::qWaitForWindowActive(window.get())) {
         qWarning("the main window did not become active");

@@ -53,7 +53,7 @@ struct Rig {
     FakeSound sound;
     ScriptedRandom random;
     std::unique_ptr<frmTyping> window;
-    std::unique_ptr<QSignalSpy> ended; // endRequested(int)
+    std::unique_ptr<QSignalSpy> ended; // exitRequested(int)
 };
 
 // One real key event (press and release) through the window system, with

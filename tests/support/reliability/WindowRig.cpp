@@ -23,7 +23,7 @@ WindowRig::WindowRig(SoundPlayer* sound, std::vector<double> draws, std::chrono:
     : random(std::move(draws))
 {
     window = std::make_unique<frmTyping>(sound != nullptr ? *sound : fakeSound, random, tickInterval);
-    ended = std::make_unique<QSignalSpy>(window.get(), &frmTyping::endRequested);
+    ended = std::make_unique<QSignalSpy>(window.get(), &frmTyping::exitRequested);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) {
         qWarning("the main window was not exposed");

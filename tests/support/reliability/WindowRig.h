@@ -67,7 +67,7 @@ struct WindowRig {
     FakeSound fakeSound;
     ScriptedRandom random;
     std::unique_ptr<frmTyping> window;
-    std::unique_ptr<QSignalSpy> ended; // endRequested(int)
+    std::unique_ptr<QSignalSpy> ended; // exitRequested(int)
 };
 
 // Counts the key presses delivered to one widget and keeps their texts.

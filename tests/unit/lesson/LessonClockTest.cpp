@@ -136,7 +136,7 @@ TEST_F(LessonClock, TheQuitCommandLeavesTheClockRunningAndTheLessonCanEndMeanwhi
 
 TEST_F(LessonClock, EndCommandEndsTheProgramAtOnce)
 {
-    lesson.end();
+    lesson.endProgram();
     EXPECT_TRUE(shell.ended);
     EXPECT_EQ(shell.questions, 0);
 }
