@@ -84,7 +84,8 @@ BaselineLabel::Ink BaselineLabel::inkOf(const QString& text, const QFont& font, 
         --right;
     }
     const QPoint deviceOrigin = (QPointF(origin) * scale).toPoint();
-    return {top - deviceOrigin.y(), bottom + 1 - deviceOrigin.y(), left - deviceOrigin.x(), right + 1 - deviceOrigin.x()};
+    return {top - deviceOrigin.y(), bottom + 1 - deviceOrigin.y(), left - deviceOrigin.x(),
+            right + 1 - deviceOrigin.x()};
 }
 
 BaselineLabel::Ink BaselineLabel::ink(const QFont& font) const
@@ -106,6 +107,13 @@ BaselineLabel::Line BaselineLabel::line() const
 {
     const qreal scale = devicePixelRatioF();
     const QRect box = contentsRect();
+    if (lineText_ == text() && lineFont_ == font() && lineScale_ == scale && lineBox_ == box) {
+        return line_;
+    }
+    lineText_ = text();
+    lineFont_ = font();
+    lineScale_ = scale;
+    lineBox_ = box;
     // The box in device rows, its bottom one past its last row.
     const int top = qRound(box.top() * scale);
     const int bottom = qRound((box.bottom() + 1) * scale);
@@ -123,6 +131,7 @@ BaselineLabel::Line BaselineLabel::line() const
         baseline = std::max(baseline, top - extent.top);
     }
     line.baseline = baseline / scale;
+    line_ = line;
     return line;
 }
 

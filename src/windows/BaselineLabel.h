@@ -14,6 +14,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QRect>
 #include <QString>
 
 namespace vorantel {
@@ -60,11 +61,17 @@ protected:
 private:
     Ink ink(const QFont& font) const;
 
-    // The ink of the text in the label's own font, measured once a text.
+    // The ink of the text in the label's own font, measured once a text, and
+    // the line set from it, once a text and box.
     mutable QString inkText_;
     mutable QFont inkFont_;
     mutable qreal inkScale_ = 0;
     mutable Ink ink_;
+    mutable QString lineText_;
+    mutable QFont lineFont_;
+    mutable qreal lineScale_ = 0;
+    mutable QRect lineBox_;
+    mutable Line line_;
 };
 
 } // namespace vorantel
