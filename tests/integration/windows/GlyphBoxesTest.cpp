@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -35,15 +36,16 @@ struct Face {
     const char* family;    // what the labels must be drawn in
     const char* directory; // the only fonts the run knows
     const char* foundry;   // how every family in that folder begins
+    const char* package;   // the Debian package that brings it
 };
 
 // The faces the labels may get: the three substitutes in order, and the
 // desktop's sans-serif where none of them is installed.
 constexpr Face kFaces[] = {
-    {"ipa", "IPAPGothic", "/usr/share/fonts/opentype/ipafont-gothic", "IPA"},
-    {"vl", "VL PGothic", "/usr/share/fonts/truetype/vlgothic", "VL "},
-    {"noto", "Noto Sans CJK JP", "/usr/share/fonts/opentype/noto", "Noto "},
-    {"dejavu", "DejaVu Sans", "/usr/share/fonts/truetype/dejavu", "DejaVu "},
+    {"ipa", "IPAPGothic", "/usr/share/fonts/opentype/ipafont-gothic", "IPA", "fonts-ipafont-gothic"},
+    {"vl", "VL PGothic", "/usr/share/fonts/truetype/vlgothic", "VL ", "fonts-vlgothic"},
+    {"noto", "Noto Sans CJK JP", "/usr/share/fonts/opentype/noto", "Noto ", "fonts-noto-cjk"},
+    {"dejavu", "DejaVu Sans", "/usr/share/fonts/truetype/dejavu", "DejaVu ", "fonts-dejavu-core"},
 };
 
 const Face* faceUnderTest()
@@ -362,6 +364,10 @@ int main(int argc, char** argv)
     const Face* face = faceUnderTest();
     if (face == nullptr) {
         std::fprintf(stderr, "set VORANTEL_TEST_FACE to ipa, vl, noto or dejavu\n");
+        return EXIT_FAILURE;
+    }
+    if (!QFileInfo(QString::fromLatin1(face->directory)).isDir()) {
+        std::fprintf(stderr, "no %s: install %s (scripts/install-deps test)\n", face->directory, face->package);
         return EXIT_FAILURE;
     }
     // A home of its own, so that no user font or setting of the machine
