@@ -16,6 +16,9 @@ namespace {
 constexpr int kRoomAboveEm = 2;
 constexpr int kRoomBelowEm = 1;
 constexpr int kRoomBesideEm = 1;
+// Ink beyond this many pixels from the start of a line is not measured: far
+// wider than any box, and the canvas stays small whatever the text.
+constexpr int kMeasuredWidth = 4096;
 
 bool rowHasInk(const QImage& image, int y)
 {
@@ -51,7 +54,7 @@ BaselineLabel::Ink BaselineLabel::inkOf(const QString& text, const QFont& font, 
         return {};
     }
     const int em = std::max(QFontInfo(font).pixelSize(), 1);
-    const int advance = qCeil(QFontMetricsF(font).horizontalAdvance(text));
+    const int advance = std::min(qCeil(QFontMetricsF(font).horizontalAdvance(text)), kMeasuredWidth);
     const QPoint origin(kRoomBesideEm * em, kRoomAboveEm * em);
     const QSize size(advance + 2 * kRoomBesideEm * em, (kRoomAboveEm + kRoomBelowEm) * em);
     QImage canvas(QSize(qCeil(size.width() * scale), qCeil(size.height() * scale)),
