@@ -9,7 +9,8 @@
 // lines fall below the box. This label sets the line on the design face's
 // baseline instead, moves it only as far as the real ink of the text needs to
 // stay inside the box, and draws it smaller only if the ink is taller than
-// the box itself. Horizontally it aligns the text as QLabel does.
+// the box itself. Horizontally it aligns the text as QLabel does, and moves
+// it in only by the overhang of a glyph that would stick out of the box.
 #pragma once
 
 #include <QFont>
