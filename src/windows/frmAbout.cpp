@@ -1,6 +1,7 @@
 #include "frmAbout.h"
 
 #include "Appearance.h"
+#include "BaselineLabel.h"
 #include "Icons.h"
 #include "Twips.h"
 
@@ -46,7 +47,7 @@ private:
 
 QLabel* whiteLabel(const QString& name, const QString& text, double points, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new BaselineLabel(text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setFont(labelFont(points));

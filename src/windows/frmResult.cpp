@@ -1,6 +1,7 @@
 #include "frmResult.h"
 
 #include "Appearance.h"
+#include "BaselineLabel.h"
 #include "Icons.h"
 #include "Twips.h"
 #include "lesson/Report.h"
@@ -42,7 +43,7 @@ frmResult::frmResult(const MissTally& tally, QWidget* parent)
     // The system menu-text colour: black in the standard scheme.
     setBackground(this, schemeColour(QPalette::WindowText));
 
-    auto* caption = new QLabel(QStringLiteral("タイプミスをした文字"), this);
+    auto* caption = new BaselineLabel(QStringLiteral("タイプミスをした文字"), this);
     caption->setObjectName(QStringLiteral("Label1"));
     caption->setGeometry(twipsRect(1230, 360, 2055, 255));
     caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -1,6 +1,7 @@
 #include "frmTyping.h"
 
 #include "Appearance.h"
+#include "BaselineLabel.h"
 #include "FaultReport.h"
 #include "Icons.h"
 #include "ModeOption.h"
@@ -136,7 +137,7 @@ frmTyping::~frmTyping() = default;
 void frmTyping::buildControls(QWidget* client)
 {
     for (const LabelLayout& design : kLabels) {
-        auto* label = new QLabel(QString::fromUtf8(design.text), client);
+        auto* label = new BaselineLabel(QString::fromUtf8(design.text), client);
         label->setObjectName(QString::fromLatin1(design.name));
         label->setGeometry(twipsRect(design.left, design.top, design.width, design.height));
         label->setTextFormat(Qt::PlainText);

@@ -4,7 +4,9 @@
 #include "WindowTestSupport.h"
 
 #include "lesson/MissTally.h"
+#include "lesson/PromptSources.h"
 #include "support/ExpectedTexts.h"
+#include "windows/BaselineLabel.h"
 #include "windows/frmAbout.h"
 #include "windows/frmResult.h"
 
@@ -76,6 +78,8 @@ private slots:
     void mainWindowLabels_data();
     void mainWindowLabels();
     void countersAreWhiteBoxesAndPromptsHaveBorders();
+    void textsSitOnTheDesignBaseline_data();
+    void textsSitOnTheDesignBaseline();
     void buttonsAndOptionsUseTheDefaultFont();
     void defaultFontDrawsJapaneseInAProportionalFace();
     void toolTips_data();
@@ -223,6 +227,49 @@ void LayoutTest::countersAreWhiteBoxesAndPromptsHaveBorders()
     QCOMPARE(seconds->geometry().top(), px(2940, 2700, 495, 495).top());
     QVERIFY(seconds->width() >= seconds->fontMetrics().horizontalAdvance(QStringLiteral("60")));
     QVERIFY(seconds->geometry().left() > rig.label("Label2")->geometry().right());
+}
+
+void LayoutTest::textsSitOnTheDesignBaseline_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("prompt with descenders") << "lblTxt" << "kagamihara";
+    QTest::newRow("prompt of symbols") << "lblTxt" << "(;_;)/\"\"";
+    QTest::newRow("place") << "lblJpn" << "各務原（かがみはら）：岐阜県";
+    QTest::newRow("miss") << "lblMessage" << "Miss!!";
+    QTest::newRow("end") << "lblMessage" << "終了!";
+    QTest::newRow("Label2") << "Label2" << "残り時間";
+    QTest::newRow("seconds") << "lblTime" << "60";
+    QTest::newRow("point") << "lbltimePoint" << "．";
+    QTest::newRow("tenths") << "lblTime2" << "0";
+    QTest::newRow("Label6") << "Label6" << "秒";
+    QTest::newRow("Label1") << "Label1" << "タイプ数";
+    QTest::newRow("counter") << "lblTotal" << "32767";
+    QTest::newRow("Label7") << "Label7" << "文字/分";
+}
+
+void LayoutTest::textsSitOnTheDesignBaseline()
+{
+    // In IPA P Gothic, the face the layout keeps its look in, every text
+    // sits at its own size where ＭＳ Ｐゴシック set it: the baseline that face's
+    // ascent below the top of the box, inside the border; a pixel lower at
+    // most, where IPA's kanji and kana reach higher than the design face's.
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    Rig rig;
+    auto* label = dynamic_cast<BaselineLabel*>(rig.label(qPrintable(name)));
+    QVERIFY2(label != nullptr, qPrintable(name));
+    label->setText(text);
+    const int pixels = QFontInfo(label->font()).pixelSize();
+    const BaselineLabel::Line line = label->line();
+    QCOMPARE(QFontInfo(line.font).family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(QFontInfo(line.font).pixelSize(), pixels);
+    const int designed = label->contentsRect().top() + designAscent(pixels);
+    QVERIFY2(line.baseline >= designed && line.baseline <= designed + 1,
+             qPrintable(QStringLiteral("baseline %1, designed %2").arg(line.baseline).arg(designed)));
+    if (text.at(0).unicode() < 128) {
+        QCOMPARE(line.baseline, qreal(designed)); // Latin letters and digits: exactly
+    }
 }
 
 void LayoutTest::defaultFontDrawsJapaneseInAProportionalFace()

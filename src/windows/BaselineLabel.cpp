@@ -1,0 +1,199 @@
+#include "BaselineLabel.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace vorantel {
+namespace {
+
+// Glyphs may reach this far around the line: room enough on the canvas the
+// ink is measured on.
+constexpr int kRoomAboveEm = 2;
+constexpr int kRoomBelowEm = 1;
+constexpr int kRoomBesideEm = 1;
+// Ink beyond this many pixels from the start of a line is not measured: far
+// wider than any box, and the canvas stays small whatever the text.
+constexpr int kMeasuredWidth = 4096;
+
+bool rowHasInk(const QImage& image, int y)
+{
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    return std::any_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; });
+}
+
+bool columnHasInk(const QImage& image, int x, int top, int bottom)
+{
+    for (int y = top; y <= bottom; ++y) {
+        if (qAlpha(reinterpret_cast<const QRgb*>(image.constScanLine(y))[x]) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int designAscent(int pixelSize)
+{
+    return (2 * pixelSize * kDesignAscentUnits + kDesignEmUnits) / (2 * kDesignEmUnits);
+}
+
+BaselineLabel::BaselineLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+BaselineLabel::Ink BaselineLabel::inkOf(const QString& text, const QFont& font, qreal scale)
+{
+    if (text.isEmpty()) {
+        return {};
+    }
+    const int em = std::max(QFontInfo(font).pixelSize(), 1);
+    const int advance = std::min(qCeil(QFontMetricsF(font).horizontalAdvance(text)), kMeasuredWidth);
+    const QPoint origin(kRoomBesideEm * em, kRoomAboveEm * em);
+    const QSize size(advance + 2 * kRoomBesideEm * em, (kRoomAboveEm + kRoomBelowEm) * em);
+    QImage canvas(QSize(qCeil(size.width() * scale), qCeil(size.height() * scale)),
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(scale);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(origin, text);
+    }
+    int top = 0;
+    while (top < canvas.height() && !rowHasInk(canvas, top)) {
+        ++top;
+    }
+    if (top == canvas.height()) {
+        return {}; // spaces only
+    }
+    int bottom = canvas.height() - 1;
+    while (!rowHasInk(canvas, bottom)) {
+        --bottom;
+    }
+    int left = 0;
+    while (!columnHasInk(canvas, left, top, bottom)) {
+        ++left;
+    }
+    int right = canvas.width() - 1;
+    while (!columnHasInk(canvas, right, top, bottom)) {
+        --right;
+    }
+    const QPoint deviceOrigin = (QPointF(origin) * scale).toPoint();
+    return {top - deviceOrigin.y(), bottom + 1 - deviceOrigin.y(), left - deviceOrigin.x(),
+            right + 1 - deviceOrigin.x()};
+}
+
+BaselineLabel::Ink BaselineLabel::ink(const QFont& font) const
+{
+    const qreal scale = devicePixelRatioF();
+    if (font != this->font()) {
+        return inkOf(text(), font, scale);
+    }
+    if (inkText_ != text() || inkFont_ != font || inkScale_ != scale) {
+        inkText_ = text();
+        inkFont_ = font;
+        inkScale_ = scale;
+        ink_ = inkOf(inkText_, font, scale);
+    }
+    return ink_;
+}
+
+BaselineLabel::Line BaselineLabel::line() const
+{
+    const qreal scale = devicePixelRatioF();
+    const QRect box = contentsRect();
+    if (lineText_ == text() && lineFont_ == font() && lineScale_ == scale && lineBox_ == box) {
+        return line_;
+    }
+    lineText_ = text();
+    lineFont_ = font();
+    lineScale_ = scale;
+    lineBox_ = box;
+    // The box in device rows, its bottom one past its last row.
+    const int top = qRound(box.top() * scale);
+    const int bottom = qRound((box.bottom() + 1) * scale);
+    Line line{font(), 0};
+    Ink extent = ink(line.font);
+    // Smaller only when nothing else fits: the ink is taller than the box.
+    int pixels = QFontInfo(line.font).pixelSize();
+    while (extent.height() > bottom - top && pixels > 1) {
+        line.font.setPixelSize(--pixels);
+        extent = ink(line.font);
+    }
+    int baseline = qRound((box.top() + designAscent(QFontInfo(line.font).pixelSize())) * scale);
+    if (!extent.empty()) {
+        baseline = std::min(baseline, bottom - extent.bottom);
+        baseline = std::max(baseline, top - extent.top);
+    }
+    line.baseline = baseline / scale;
+    line_ = line;
+    return line;
+}
+
+QSize BaselineLabel::sizeHint() const
+{
+    const qreal scale = devicePixelRatioF();
+    const QSize natural = QLabel::sizeHint();
+    const QMargins margins = contentsMargins();
+    const int pixels = QFontInfo(font()).pixelSize();
+    const int ascent = designAscent(pixels);
+    const Ink extent = ink(font());
+    const int above = std::max(ascent, qCeil(-extent.top / scale));
+    const int below = std::max(pixels - ascent, qCeil(extent.bottom / scale));
+    const int inkWidth = qCeil((extent.right - std::min(extent.left, 0)) / scale);
+    const int width = std::max(natural.width(), inkWidth + margins.left() + margins.right());
+    return {width, above + below + margins.top() + margins.bottom()};
+}
+
+QSize BaselineLabel::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void BaselineLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QString shown = text();
+    if (shown.isEmpty()) {
+        return;
+    }
+    const Line set = line();
+    const QRect box = contentsRect();
+    const qreal advance = QFontMetricsF(set.font).horizontalAdvance(shown);
+    qreal x = box.left();
+    if (alignment() & Qt::AlignRight) {
+        x = box.left() + box.width() - advance;
+    } else if (alignment() & Qt::AlignHCenter) {
+        x = box.left() + (box.width() - advance) / 2;
+    }
+    // A glyph that overhangs its advance (a bold "V" at the left edge) moves
+    // in by the overhang, if the ink fits the width at all.
+    const qreal scale = devicePixelRatioF();
+    const Ink extent = ink(set.font);
+    const qreal left = box.left() * scale;
+    const qreal right = (box.right() + 1) * scale;
+    if (!extent.empty() && extent.right - extent.left <= right - left) {
+        if (x * scale + extent.left < left) {
+            x = (left - extent.left) / scale;
+        } else if (x * scale + extent.right > right) {
+            x = (right - extent.right) / scale;
+        }
+    }
+    const QPalette::ColorGroup group = !isEnabled()      ? QPalette::Disabled
+                                       : isActiveWindow() ? QPalette::Active
+                                                          : QPalette::Inactive;
+    painter.setFont(set.font);
+    painter.setPen(palette().color(group, foregroundRole()));
+    painter.drawText(QPointF(x, set.baseline), shown);
+}
+
+} // namespace vorantel
