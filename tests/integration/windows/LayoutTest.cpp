@@ -4,7 +4,6 @@
 #include "WindowTestSupport.h"
 
 #include "lesson/MissTally.h"
-#include "lesson/PromptSources.h"
 #include "support/ExpectedTexts.h"
 #include "windows/BaselineLabel.h"
 #include "windows/frmAbout.h"
