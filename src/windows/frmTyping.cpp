@@ -260,6 +260,20 @@ template <class Call> void frmTyping::guarded(Call&& call)
     }
 }
 
+class frmTyping::ResultHold {
+public:
+    explicit ResultHold(frmTyping& window) : window_(window) { window_.shell_->holdResults(); }
+    ~ResultHold()
+    {
+        window_.guarded([this] { window_.shell_->releaseResults(); });
+    }
+    ResultHold(const ResultHold&) = delete;
+    ResultHold& operator=(const ResultHold&) = delete;
+
+private:
+    frmTyping& window_;
+};
+
 void frmTyping::fault(const std::exception& error)
 {
     if (exiting_ || faulted_) {
@@ -306,23 +320,15 @@ void frmTyping::menuGameStart_Click()
 
 void frmTyping::menuEnd_Click()
 {
-    shell_->holdResults();
+    const ResultHold hold(*this);
     guarded([this] { lesson_->quit(); });
-    if (!exiting_) {
-        guarded([this] { shell_->releaseResults(); });
-    }
 }
 
 void frmTyping::mnuVersionInfo_Click()
 {
-    shell_->holdResults();
-    {
-        frmAbout about(this);
-        shell_->showModal(about);
-    }
-    if (!exiting_) {
-        guarded([this] { shell_->releaseResults(); });
-    }
+    const ResultHold hold(*this);
+    frmAbout about(this);
+    shell_->showModal(about);
 }
 
 void frmTyping::mnuDispHelpFile_Click()

@@ -82,6 +82,10 @@ private:
     // Runs a call into the lesson; a fault is reported and ends the program.
     template <class Call> void guarded(Call&& call);
     void fault(const std::exception& error);
+    // While one lives, a lesson that ends keeps its result window back; when
+    // it goes, the result kept back (if any) is shown.
+    class ResultHold;
+
     // Asks the application to exit with this status (once).
     void exitApplication(int exitCode);
 
