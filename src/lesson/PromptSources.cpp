@@ -10,6 +10,8 @@
 
 namespace vorantel {
 
+// The tables keep their hand-made layout, one entry or row a line.
+// clang-format off
 const std::array<ModeInfo, 6> kModes{{
     {"cpp", "C, C++用語", "C++のキーワードなどです。1個ぐらい勘違いしてますケド。"},
     {"face", "顔文字", "顔文字が出てきます。難易度高いです。"},
@@ -148,6 +150,7 @@ const std::array<std::string_view, 52> placeNames{{
     "指宿（いぶすき）：鹿児島県",
     "嘉手納（かでな）：沖縄県",
 }};
+// clang-format on
 
 std::string_view modeKey(int index)
 {

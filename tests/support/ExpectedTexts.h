@@ -15,6 +15,8 @@ struct ExpectedMode {
 };
 
 // optMode 1 to 6.
+// The tables keep their hand-made layout, one entry or row a line.
+// clang-format off
 inline constexpr std::array<ExpectedMode, 6> kExpectedModes{{
     {"cpp", "C, C++用語",
      "C++のキーワードなどです。1個ぐらい勘違いしてますケド。"},
@@ -151,5 +153,6 @@ inline constexpr std::array<std::string_view, 52> kExpectedPlaceNames{
     "指宿（いぶすき）：鹿児島県", // 50
     "嘉手納（かでな）：沖縄県", // 51
 };
+// clang-format on
 
 } // namespace vorantel::testing
