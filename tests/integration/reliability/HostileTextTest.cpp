@@ -235,5 +235,5 @@ void HostileTextTest::inputMethodNeverReachesTheKeyHandler()
     QCOMPARE(rig.ended->count(), 0);
 }
 
-VORANTEL_RELIABILITY_TEST_MAIN(HostileTextTest, )
+VORANTEL_WINDOW_TEST_MAIN(HostileTextTest)
 #include "HostileTextTest.moc"

@@ -170,5 +170,5 @@ void LongRunTest::twoHundredLessonsLeaveNothingBehind()
     QCOMPARE(int(QApplication::topLevelWidgets().size()) <= windowsAfterFirst, true);
 }
 
-VORANTEL_RELIABILITY_TEST_MAIN(LongRunTest, )
+VORANTEL_WINDOW_TEST_MAIN(LongRunTest)
 #include "LongRunTest.moc"

@@ -101,5 +101,5 @@ void NoJapaneseFontTest::aLessonPlays()
     QCOMPARE(rig.ended->count(), 0);
 }
 
-VORANTEL_RELIABILITY_TEST_MAIN(NoJapaneseFontTest, )
+VORANTEL_WINDOW_TEST_MAIN(NoJapaneseFontTest)
 #include "NoJapaneseFontTest.moc"

@@ -189,5 +189,5 @@ void SoundServerFaultTest::noServerAtStart()
     QCOMPARE(rig.ended->count(), 0);
 }
 
-VORANTEL_RELIABILITY_TEST_MAIN(SoundServerFaultTest, )
+VORANTEL_WINDOW_TEST_MAIN(SoundServerFaultTest)
 #include "SoundServerFaultTest.moc"

@@ -4,7 +4,7 @@
 // window leaves the clock running, End and closing the window end at once,
 // and a lesson that ends under the quit question or the version window
 // shows its result once that is closed.
-#include "WindowTestSupport.h"
+#include "WindowRig.h"
 
 #include "windows/frmResult.h"
 
@@ -19,7 +19,7 @@
 using namespace vorantel;
 using vorantel::testing::modalText;
 using vorantel::testing::pressKey;
-using vorantel::testing::Rig;
+using vorantel::testing::WindowRig;
 using vorantel::testing::typeKeys;
 using vorantel::testing::whenModalOpens;
 
@@ -27,14 +27,14 @@ namespace {
 
 constexpr int kLessonEnd = 3;
 
-void startLesson(Rig& rig)
+void startLesson(WindowRig& rig)
 {
     rig.button("cmdStart")->setFocus();
     pressKey(rig.handle(), Qt::Key_Space, QStringLiteral(" "));
 }
 
 // Alt+menuKey, then itemKey in the open menu, as a player does.
-void chooseMenuItem(Rig& rig, Qt::Key menuKey, Qt::Key itemKey)
+void chooseMenuItem(WindowRig& rig, Qt::Key menuKey, Qt::Key itemKey)
 {
     QTest::keyClick(rig.handle(), menuKey, Qt::AltModifier);
     if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 5000)) {
@@ -98,7 +98,7 @@ void CommandsTest::escapeAsksAndPausesTheClock()
 {
     QFETCH(QString, how);
     QFETCH(bool, ends);
-    Rig rig;
+    WindowRig rig;
     startLesson(rig);
     typeKeys(rig.handle(), QStringLiteral("i"));
 
@@ -120,7 +120,7 @@ void CommandsTest::escapeAsksAndPausesTheClock()
         answer(modal, how);
     });
     pressKey(rig.handle(), Qt::Key_Escape, QStringLiteral("\x1b"));
-    QVERIFY(*asked);
+    QVERIFY(asked->done());
     QVERIFY(!clockWhileOpen);
     QCOMPARE(title, QStringLiteral("Vorantel"));
     QCOMPARE(question, QStringLiteral("終了しますか?"));
@@ -155,7 +155,7 @@ void CommandsTest::menuQuitLeavesTheClockRunning()
 {
     QFETCH(QString, how);
     QFETCH(bool, ends);
-    Rig rig;
+    WindowRig rig;
     startLesson(rig);
     typeKeys(rig.handle(), QStringLiteral("i"));
     const int before = rig.window->lesson().remainTenths();
@@ -167,7 +167,7 @@ void CommandsTest::menuQuitLeavesTheClockRunning()
         answer(modal, how);
     });
     chooseMenuItem(rig, Qt::Key_G, Qt::Key_E);
-    QVERIFY(*asked);
+    QVERIFY(asked->done());
     QVERIFY(clockWhileOpen);
     QCOMPARE(ticked, 3);
     QCOMPARE(rig.window->lesson().remainTenths(), before - 3);
@@ -180,7 +180,7 @@ void CommandsTest::menuQuitLeavesTheClockRunning()
 
 void CommandsTest::startOverGoesBackToIdle()
 {
-    Rig rig;
+    WindowRig rig;
     startLesson(rig);
     typeKeys(rig.handle(), QStringLiteral("ixq"));
     rig.tick(25);
@@ -226,7 +226,7 @@ void CommandsTest::lessonEndShowsTheResult()
     QFETCH(int, key);
     QFETCH(QString, text);
     QFETCH(bool, closes);
-    Rig rig;
+    WindowRig rig;
     startLesson(rig);
     // "int": a miss on i, a miss on n, then the word typed out.
     typeKeys(rig.handle(), QStringLiteral("xiqnt"));
@@ -249,13 +249,13 @@ void CommandsTest::lessonEndShowsTheResult()
         }
     });
     QCOMPARE(rig.tick(1), 1); // the 600th tick waits here until the window closes
-    QVERIFY(*shown);
+    QVERIFY(shown->done());
     QCOMPARE(closedByKey, closes);
     QCOMPARE(report, QStringLiteral("i：1回　n：1回　"));
     QCOMPARE(message, QStringLiteral("終了!"));
     QVERIFY(buttonsEnabled);
     QVERIFY(clockOff);
-    QCOMPARE(rig.sound.requests.back(), kLessonEnd);
+    QCOMPARE(rig.fakeSound.requests.back(), kLessonEnd);
     QCOMPARE(rig.text("lblTime"), QStringLiteral("0"));
     QCOMPARE(rig.text("lblTime2"), QStringLiteral("0"));
     QCOMPARE(rig.window->lesson().state(), LessonState::Over);
@@ -268,7 +268,7 @@ void CommandsTest::lessonEndShowsTheResult()
 
 void CommandsTest::everyLessonEndShowsAFreshReport()
 {
-    Rig rig;
+    WindowRig rig;
     QStringList reports;
     for (const QString& keys : {QStringLiteral("x"), QStringLiteral("iq")}) {
         startLesson(rig);
@@ -279,7 +279,7 @@ void CommandsTest::everyLessonEndShowsAFreshReport()
             QTest::mouseClick(result->findChild<QPushButton*>("cmdOk"), Qt::LeftButton);
         });
         rig.tick(1);
-        QVERIFY(*shown);
+        QVERIFY(shown->done());
         QVERIFY(!resultWindowsLeft());
     }
     QCOMPARE(reports, (QStringList{QStringLiteral("i：1回　"), QStringLiteral("n：1回　")}));
@@ -296,7 +296,7 @@ void CommandsTest::versionWindowLeavesTheClockRunning()
 {
     QFETCH(int, key);
     // The real 100 ms clock: ticks must keep arriving while the window is open.
-    Rig rig({0.0}, frmTyping::kTickInterval);
+    WindowRig rig({0.0}, frmTyping::kTickInterval);
     startLesson(rig);
     typeKeys(rig.handle(), QStringLiteral("i"));
     int atOpen = 0, whileOpen = 0;
@@ -312,7 +312,7 @@ void CommandsTest::versionWindowLeavesTheClockRunning()
         }
     });
     chooseMenuItem(rig, Qt::Key_H, Qt::Key_A);
-    QVERIFY(*shown);
+    QVERIFY(shown->done());
     QVERIFY2(whileOpen <= atOpen - 3, "the clock stood still while the version window was open");
     QVERIFY(closed);
     QVERIFY(rig.clock()->isActive());
@@ -332,14 +332,15 @@ void CommandsTest::endsAtOnce_data()
 void CommandsTest::endsAtOnce()
 {
     QFETCH(QString, how);
-    Rig rig;
-    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300);
+    WindowRig rig;
+    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300, false);
     if (how == "cmdEnd after lesson") {
         startLesson(rig);
         typeKeys(rig.handle(), QStringLiteral("i"));
         rig.tick(599);
-        whenModalOpens(QStringLiteral("frmResult"), [](QWidget* result) { result->close(); });
+        const auto shown = whenModalOpens(QStringLiteral("frmResult"), [](QWidget* result) { result->close(); });
         rig.tick(1);
+        QVERIFY(shown->done());
     }
     if (how.startsWith("cmdEnd")) {
         rig.button("cmdEnd")->setFocus();
@@ -356,7 +357,7 @@ void CommandsTest::endsAtOnce()
     QVERIFY(!rig.window->isVisible());
     QVERIFY(!rig.clock()->isActive());
     QTest::qWait(600);
-    QVERIFY2(!*asked, "End asked a question");
+    QVERIFY2(!asked->done(), "End asked a question");
 }
 
 void CommandsTest::resultWaitsForTheWindowAbove_data()
@@ -374,7 +375,7 @@ void CommandsTest::resultWaitsForTheWindowAbove()
     QFETCH(QString, above);
     QFETCH(QString, how);
     QFETCH(bool, resultShown);
-    Rig rig;
+    WindowRig rig;
     startLesson(rig);
     typeKeys(rig.handle(), QStringLiteral("x"));
     rig.tick(590);
@@ -405,7 +406,7 @@ void CommandsTest::resultWaitsForTheWindowAbove()
         }
     });
     chooseMenuItem(rig, above == "frmAbout" ? Qt::Key_H : Qt::Key_G, above == "frmAbout" ? Qt::Key_A : Qt::Key_E);
-    QVERIFY(*opened);
+    QVERIFY(opened->done());
     QCOMPARE(modalAtEnd, above);
     QVERIFY2(!resultOpenedAbove, "the result window opened over the other window");
     QCOMPARE(message, QStringLiteral("終了!"));
@@ -414,7 +415,7 @@ void CommandsTest::resultWaitsForTheWindowAbove()
     if (!resultShown) {
         QTest::qWait(2100);
     }
-    QCOMPARE(*shown, resultShown);
+    QCOMPARE(shown->done(), resultShown);
     if (resultShown) {
         QCOMPARE(report, QStringLiteral("i：1回　"));
         QCOMPARE(rig.ended->count(), 0);

@@ -2,7 +2,7 @@
 // that raises a lesson fault at a chosen cue (or a slot that throws outside
 // every handler), run as the real program runs. It prints the text of the
 // critical box it sees, closes it, and ends with the program's status.
-#include "WindowTestSupport.h"
+#include "WindowRig.h"
 
 #include "lesson/Int16.h"
 #include "windows/FaultReport.h"
@@ -57,11 +57,11 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         box->close();
     };
-    vorantel::testing::whenModalOpens(QStringLiteral("faultBox"), report);
-    vorantel::testing::whenModalOpens(QStringLiteral("frmResult"), [](QWidget* result) {
+    const auto faultBox = vorantel::testing::whenModalOpens(QStringLiteral("faultBox"), report);
+    const auto result = vorantel::testing::whenModalOpens(QStringLiteral("frmResult"), [](QWidget* window) {
         std::printf("result window opened\n");
-        result->close();
-    }, 5000);
+        window->close();
+    }, 5000, false);
 
     QTimer::singleShot(50, &window, [&window, where] {
         if (std::strcmp(where, "slot") == 0) {

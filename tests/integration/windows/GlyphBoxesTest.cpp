@@ -6,7 +6,7 @@
 // One run tests one face at one scale: VORANTEL_TEST_FACE names the face and
 // the run gets a font configuration that knows that face's folder only, so
 // the program's own substitution finds it as it would on such a desktop.
-#include "WindowTestSupport.h"
+#include "WindowRig.h"
 
 #include "lesson/MissTally.h"
 #include "lesson/PromptSources.h"
@@ -27,7 +27,7 @@
 #include <cstdlib>
 
 using namespace vorantel;
-using vorantel::testing::Rig;
+using vorantel::testing::WindowRig;
 
 namespace {
 
@@ -169,12 +169,12 @@ private:
 
     const Face& face_;
     qreal scale_ = 1;
-    std::unique_ptr<Rig> rig_;
+    std::unique_ptr<WindowRig> rig_;
 };
 
 void GlyphBoxesTest::initTestCase()
 {
-    rig_ = std::make_unique<Rig>();
+    rig_ = std::make_unique<WindowRig>();
     scale_ = rig_->window->devicePixelRatioF();
     qInfo("face %s at scale %g", face_.family, scale_);
 }

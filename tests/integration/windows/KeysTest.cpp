@@ -3,7 +3,7 @@
 // per character the game counts, none for keys without text or whose text is
 // no such character (Delete, Ctrl+Space), for keys a focused control let
 // pass, or for input-method text; the ¥ key types the backslash.
-#include "WindowTestSupport.h"
+#include "WindowRig.h"
 
 #include "lesson/MissTally.h"
 
@@ -16,7 +16,7 @@
 
 using namespace vorantel;
 using vorantel::testing::pressKey;
-using vorantel::testing::Rig;
+using vorantel::testing::WindowRig;
 using vorantel::testing::typeKeys;
 using vorantel::testing::whenModalOpens;
 
@@ -30,7 +30,7 @@ int slotOf(char c)
 }
 
 // Starts a lesson with Space on the focused Start button, in mode index.
-void startLesson(Rig& rig, int mode = 1)
+void startLesson(WindowRig& rig, int mode = 1)
 {
     if (mode != 1) {
         QTest::mouseClick(rig.option(mode), Qt::LeftButton);
@@ -68,8 +68,8 @@ private slots:
 
 void KeysTest::startUpSelectsCppWithOneCue()
 {
-    Rig rig;
-    QCOMPARE(rig.sound.requests, std::vector<int>{kSelect});
+    WindowRig rig;
+    QCOMPARE(rig.fakeSound.requests, std::vector<int>{kSelect});
     QCOMPARE(rig.window->lesson().gameMode(), "cpp");
     QVERIFY(rig.option(1)->isChecked());
     for (int index = 2; index <= 6; ++index) {
@@ -89,10 +89,10 @@ void KeysTest::startUpSelectsCppWithOneCue()
 
 void KeysTest::startDisablesEverythingAndTheWindowTakesTheKeys()
 {
-    Rig rig;
+    WindowRig rig;
     startLesson(rig);
     QCOMPARE(rig.window->lesson().state(), LessonState::Armed);
-    QCOMPARE(rig.sound.requests, (std::vector<int>{kSelect, kStart}));
+    QCOMPARE(rig.fakeSound.requests, (std::vector<int>{kSelect, kStart}));
     QCOMPARE(rig.text("lblTxt"), QStringLiteral("int"));
     QVERIFY(!rig.button("cmdStart")->isEnabled() && !rig.button("cmdEnd")->isEnabled());
     for (int index = 1; index <= 6; ++index) {
@@ -152,7 +152,7 @@ void KeysTest::lessonTypedThroughWindowEvents()
     QFETCH(QString, message);
     QFETCH(QList<int>, charged);
 
-    Rig rig(draws);
+    WindowRig rig(draws);
     startLesson(rig, mode);
     typeKeys(rig.handle(), keys);
 
@@ -170,14 +170,14 @@ void KeysTest::lessonTypedThroughWindowEvents()
     for (int slot = 0; slot < MissTally::kSize; ++slot) {
         QCOMPARE(lesson.missTally().at(slot), expected.at(slot));
     }
-    const auto cues = rig.sound.requests;
+    const auto cues = rig.fakeSound.requests;
     QCOMPARE(std::count(cues.begin(), cues.end(), kCorrect), correct);
     QCOMPARE(std::count(cues.begin(), cues.end(), kMiss), misses);
 }
 
 void KeysTest::keysWithoutTextAreNotJudged()
 {
-    Rig rig;
+    WindowRig rig;
     startLesson(rig);
     typeKeys(rig.handle(), QStringLiteral("i"));
     for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Left, Qt::Key_F1, Qt::Key_F5, Qt::Key_Home}) {
@@ -216,14 +216,14 @@ void KeysTest::charactersTheGameDoesNotCountAreNotJudged()
     QFETCH(int, key);
     QFETCH(QString, text);
     QFETCH(int, modifiers);
-    Rig rig;
+    WindowRig rig;
     startLesson(rig);
     pressKey(rig.handle(), Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(rig.window->lesson().typeCount(), 0);
     QCOMPARE(rig.text("lblTotal"), QStringLiteral("0"));
     QCOMPARE(rig.text("lblFalse"), QStringLiteral("0"));
     QCOMPARE(rig.text("lblMessage"), QString());
-    QCOMPARE(rig.sound.requests, (std::vector<int>{kSelect, kStart})); // no miss cue
+    QCOMPARE(rig.fakeSound.requests, (std::vector<int>{kSelect, kStart})); // no miss cue
     QVERIFY(!rig.clock()->isActive());
     // The window had the key: the next one is judged.
     typeKeys(rig.handle(), QStringLiteral("i"));
@@ -233,7 +233,7 @@ void KeysTest::charactersTheGameDoesNotCountAreNotJudged()
 
 void KeysTest::yenSignTypesTheBackslash()
 {
-    Rig rig({26.5 / 33}); // cppWords[26], "\\n"
+    WindowRig rig({26.5 / 33}); // cppWords[26], "\\n"
     startLesson(rig);
     QCOMPARE(rig.text("lblTxt"), QStringLiteral("\\n"));
     pressKey(rig.handle(), Qt::Key_yen, QStringLiteral("¥"));
@@ -257,7 +257,7 @@ void KeysTest::eachCharacterOfAnEventIsOneKey()
     QFETCH(QString, text);
     QFETCH(int, keys);
     QFETCH(int, correct);
-    Rig rig;
+    WindowRig rig;
     startLesson(rig);
     pressKey(rig.handle(), Qt::Key_unknown, text);
     QCOMPARE(rig.window->lesson().typeCount(), keys);
@@ -267,7 +267,7 @@ void KeysTest::eachCharacterOfAnEventIsOneKey()
 
 void KeysTest::heldKeyIsJudgedOncePerRepeat()
 {
-    Rig rig;
+    WindowRig rig;
     startLesson(rig);
     QTest::simulateEvent(rig.handle(), true, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"), false);
     QTest::simulateEvent(rig.handle(), true, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"), true);
@@ -280,7 +280,7 @@ void KeysTest::heldKeyIsJudgedOncePerRepeat()
 
 void KeysTest::inputMethodTextIsNotJudged()
 {
-    Rig rig;
+    WindowRig rig;
     startLesson(rig);
     QVERIFY(!rig.window->testAttribute(Qt::WA_InputMethodEnabled));
     QInputMethodEvent composing(QStringLiteral("い"), {});
@@ -307,15 +307,15 @@ void KeysTest::keyAtAFocusedControlIsNotJudged()
     // lesson, so a judged Esc shows as a question box. A focused button or
     // option ignores Esc and Qt passes it up to the window.
     QFETCH(QString, control);
-    Rig rig;
+    WindowRig rig;
     auto* focus = rig.window->findChild<QWidget*>(control);
     focus->setFocus();
     QCOMPARE(QApplication::focusWidget(), focus);
-    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300);
+    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300, false);
     pressKey(rig.handle(), Qt::Key_Escape, QStringLiteral("\x1b"));
     typeKeys(rig.handle(), QStringLiteral("q"));
     QTest::qWait(600);
-    QVERIFY2(!*asked, "a key at a focused control reached the key handler");
+    QVERIFY2(!asked->done(), "a key at a focused control reached the key handler");
     QCOMPARE(rig.ended->count(), 0);
     QCOMPARE(rig.window->lesson().state(), LessonState::Idle);
 
@@ -323,12 +323,12 @@ void KeysTest::keyAtAFocusedControlIsNotJudged()
     startLesson(rig);
     auto askedInLesson = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); });
     pressKey(rig.handle(), Qt::Key_Escape, QStringLiteral("\x1b"));
-    QVERIFY(*askedInLesson);
+    QVERIFY(askedInLesson->done());
 }
 
 void KeysTest::enterOnTheFocusedStartButtonStarts()
 {
-    Rig rig;
+    WindowRig rig;
     pressKey(rig.handle(), Qt::Key_Return, QStringLiteral("\r"));
     QCOMPARE(rig.window->lesson().state(), LessonState::Armed);
     QCOMPARE(rig.window->lesson().typeCount(), 0);
@@ -336,11 +336,11 @@ void KeysTest::enterOnTheFocusedStartButtonStarts()
 
 void KeysTest::clickingAnOptionChoosesItsModeWithTheCue()
 {
-    Rig rig;
+    WindowRig rig;
     QTest::mouseClick(rig.option(5), Qt::LeftButton);
     QCOMPARE(rig.window->lesson().gameMode(), "number");
     QVERIFY(rig.option(5)->isChecked() && !rig.option(1)->isChecked());
-    QCOMPARE(rig.sound.requests, (std::vector<int>{kSelect, kSelect}));
+    QCOMPARE(rig.fakeSound.requests, (std::vector<int>{kSelect, kSelect}));
 }
 
 void KeysTest::arrowKeysInTheGroupChooseTheMode_data()
@@ -357,18 +357,18 @@ void KeysTest::arrowKeysInTheGroupChooseTheMode()
     QFETCH(int, key);
     QFETCH(int, index);
     QFETCH(QString, mode);
-    Rig rig;
+    WindowRig rig;
     rig.option(1)->setFocus();
     pressKey(rig.handle(), Qt::Key(key));
     QCOMPARE(QApplication::focusWidget(), rig.option(index));
     QVERIFY(rig.option(index)->isChecked());
     QCOMPARE(QString::fromUtf8(rig.window->lesson().gameMode().data()), mode);
-    QCOMPARE(rig.sound.requests, (std::vector<int>{kSelect, kSelect}));
+    QCOMPARE(rig.fakeSound.requests, (std::vector<int>{kSelect, kSelect}));
 }
 
 void KeysTest::placeNameModeShowsTheJapaneseLine()
 {
-    Rig rig({0.0});
+    WindowRig rig({0.0});
     startLesson(rig, 6);
     QCOMPARE(rig.text("lblTxt"), QStringLiteral("oshamannbe"));
     QCOMPARE(rig.text("lblJpn"), QStringLiteral("長万部（おしゃまんべ）：北海道"));

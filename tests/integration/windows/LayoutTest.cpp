@@ -1,7 +1,7 @@
 // The three windows look as designed at 96 dpi: every control's place and
 // size, caption, font, colour, alignment and tool tip, the menus with their
 // access keys, and the window flags.
-#include "WindowTestSupport.h"
+#include "WindowRig.h"
 
 #include "lesson/MissTally.h"
 #include "support/ExpectedTexts.h"
@@ -25,7 +25,7 @@
 
 using namespace vorantel;
 using vorantel::testing::kExpectedModes;
-using vorantel::testing::Rig;
+using vorantel::testing::WindowRig;
 
 namespace {
 
@@ -144,7 +144,7 @@ void LayoutTest::mainWindowGeometry()
 {
     QFETCH(QString, name);
     QFETCH(QRect, expected);
-    Rig rig;
+    WindowRig rig;
     QWidget* control = child(rig.window.get(), name);
     QVERIFY2(control != nullptr, qPrintable(name));
     QCOMPARE(control->geometry(), expected);
@@ -190,7 +190,7 @@ void LayoutTest::mainWindowLabels()
     QFETCH(double, points);
     QFETCH(int, alignment);
     QFETCH(QColor, colour);
-    Rig rig;
+    WindowRig rig;
     const auto* label = rig.window->findChild<QLabel*>(name);
     QVERIFY(label != nullptr);
     QCOMPARE(label->text(), text);
@@ -205,7 +205,7 @@ void LayoutTest::mainWindowLabels()
 
 void LayoutTest::countersAreWhiteBoxesAndPromptsHaveBorders()
 {
-    Rig rig;
+    WindowRig rig;
     for (const char* name : {"lblTotal", "lblTrue", "lblFalse", "lblSpeed"}) {
         const QLabel* box = rig.label(name);
         QVERIFY2(box->autoFillBackground(), name);
@@ -255,7 +255,7 @@ void LayoutTest::textsSitOnTheDesignBaseline()
     // most, where IPA's kanji and kana reach higher than the design face's.
     QFETCH(QString, name);
     QFETCH(QString, text);
-    Rig rig;
+    WindowRig rig;
     auto* label = dynamic_cast<BaselineLabel*>(rig.label(qPrintable(name)));
     QVERIFY2(label != nullptr, qPrintable(name));
     label->setText(text);
@@ -287,7 +287,7 @@ void LayoutTest::defaultFontDrawsJapaneseInAProportionalFace()
 
 void LayoutTest::buttonsAndOptionsUseTheDefaultFont()
 {
-    Rig rig;
+    WindowRig rig;
     const auto* frame = rig.window->findChild<QGroupBox*>("Frame1");
     QCOMPARE(frame->title(), QStringLiteral("ゲームモード"));
     QCOMPARE(frame->font().family(), kLabelFace);
@@ -330,7 +330,7 @@ void LayoutTest::toolTips()
 {
     QFETCH(QString, name);
     QFETCH(QString, tip);
-    Rig rig;
+    WindowRig rig;
     QCOMPARE(child(rig.window.get(), name)->toolTip(), tip);
 }
 
@@ -352,7 +352,7 @@ void LayoutTest::menus()
     QFETCH(QString, caption);
     QFETCH(QStringList, items);
     QFETCH(QStringList, captions);
-    Rig rig;
+    WindowRig rig;
     const auto* found = rig.window->findChild<QMenu*>(menu);
     QVERIFY(found != nullptr);
     QCOMPARE(found->title(), caption);
@@ -383,7 +383,7 @@ void LayoutTest::accessKeysOpenMenusAndChooseItems()
     QFETCH(QString, menu);
     QFETCH(int, itemKey);
     QFETCH(QString, item);
-    Rig rig;
+    WindowRig rig;
     auto* action = rig.window->findChild<QAction*>(item);
     QVERIFY(action != nullptr);
     // Only which item the key reaches is asked here, not what it does.
@@ -400,7 +400,7 @@ void LayoutTest::accessKeysOpenMenusAndChooseItems()
 
 void LayoutTest::mainWindowIsFixedBlackCentredWithIcon()
 {
-    Rig rig;
+    WindowRig rig;
     frmTyping& window = *rig.window;
     QCOMPARE(window.windowTitle(), QStringLiteral("Vorantel Ver. 1.0"));
     QCOMPARE(window.centralWidget()->size(), QSize(650, 377)); // 9750 x 5655 twips
@@ -424,7 +424,7 @@ void LayoutTest::mainWindowIsFixedBlackCentredWithIcon()
 
 void LayoutTest::focusOrderIsStartEndThenOptions()
 {
-    Rig rig;
+    WindowRig rig;
     QCOMPARE(QApplication::focusWidget(), rig.button("cmdStart"));
     // The focus chain: the two buttons, then the options in index order;
     // nothing else of the window takes the keyboard.
@@ -456,7 +456,7 @@ void LayoutTest::focusOrderIsStartEndThenOptions()
 
 void LayoutTest::screenPixelsShowTheScheme()
 {
-    Rig rig;
+    WindowRig rig;
     const QImage image = rig.window->centralWidget()->grab().toImage();
     // Black window, white counter boxes, and pale yellow inside the prompt
     // border only where text is drawn.
@@ -483,7 +483,7 @@ void LayoutTest::drawingScalesWithTheScreen()
 {
     // Run at QT_SCALE_FACTOR 1 and 2: the layout is in device-independent
     // pixels, and the drawing has as many device pixels more as the scale.
-    Rig rig;
+    WindowRig rig;
     QWidget* client = rig.window->centralWidget();
     const qreal scale = client->devicePixelRatioF();
     QCOMPARE(scale, qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0);
@@ -581,7 +581,7 @@ void LayoutTest::versionWindowLayout()
 
 void LayoutTest::versionWindowLook()
 {
-    Rig rig;
+    WindowRig rig;
     frmAbout about(rig.window.get());
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));

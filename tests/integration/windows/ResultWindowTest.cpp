@@ -1,7 +1,7 @@
 // The result window's text box shows the report and takes no typed
 // character, while keys that type nothing (Delete) and its Japanese context
 // menu still act on the text.
-#include "WindowTestSupport.h"
+#include "WindowRig.h"
 
 #include "lesson/MissTally.h"
 #include "lesson/Report.h"

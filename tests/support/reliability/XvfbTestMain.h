@@ -5,7 +5,7 @@
 
 #include "XKeys.h"
 #include "XvfbServer.h"
-#include "windows/Appearance.h"
+#include "WindowRig.h"
 
 #include <QApplication>
 #include <QTest>
@@ -37,14 +37,7 @@ template <class TestClass, class Prepare> int runOnXvfb(int argc, char** argv, P
         return 1;
     }
     prepareXThreads();
-    int status = 0;
-    {
-        installFontSubstitutions();
-        QApplication app(argc, argv);
-        setUpJapaneseApplication(app);
-        TestClass test;
-        status = QTest::qExec(&test, argc, argv);
-    }
+    const int status = runWindowTest<TestClass>(argc, argv);
     xvfb.stop();
     return status;
 }

@@ -7,15 +7,18 @@
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <unistd.h>
 
 #include <fstream>
+#include <string_view>
 
 namespace vorantel::testing {
 
@@ -67,6 +70,11 @@ QTimer* WindowRig::clock() const
     return window->findChild<QTimer*>(QStringLiteral("tmrStart"));
 }
 
+QWindow* WindowRig::handle() const
+{
+    return window->windowHandle();
+}
+
 int WindowRig::tick(int count)
 {
     int ran = 0;
@@ -83,6 +91,62 @@ void WindowRig::start(int mode)
         QTest::mouseClick(option(mode), Qt::LeftButton);
     }
     QTest::mouseClick(button("cmdStart"), Qt::LeftButton);
+}
+
+namespace {
+
+bool needsShift(char32_t c)
+{
+    return (c >= U'A' && c <= U'Z') || std::u32string_view(U"~!@#$%^&*()_+{}|:\"<>?").find(c) != std::u32string_view::npos;
+}
+
+Qt::Key keyOf(char32_t c)
+{
+    switch (c) {
+    case U'\b': return Qt::Key_Backspace;
+    case U'\r': return Qt::Key_Return;
+    case U'\t': return Qt::Key_Tab;
+    case 27: return Qt::Key_Escape;
+    default: break;
+    }
+    if (c >= U'a' && c <= U'z') {
+        return static_cast<Qt::Key>(c - U'a' + U'A');
+    }
+    // Qt's keys for printable ASCII are the character codes.
+    return c < 128 ? static_cast<Qt::Key>(c) : Qt::Key_unknown;
+}
+
+} // namespace
+
+void typeKey(QWindow* window, char32_t character)
+{
+    const QString text = QString::fromUcs4(&character, 1);
+    QTest::sendKeyEvent(QTest::Click, window, keyOf(character), text,
+                        needsShift(character) ? Qt::ShiftModifier : Qt::NoModifier);
+}
+
+void typeKeys(QWindow* window, const QString& characters)
+{
+    for (const char32_t c : characters.toUcs4()) {
+        typeKey(window, c);
+    }
+}
+
+void pressKey(QWindow* window, Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers)
+{
+    QTest::sendKeyEvent(QTest::Click, window, key, text, modifiers);
+}
+
+QString modalText(QWidget* modal, const char* childName)
+{
+    const QString name = QString::fromLatin1(childName);
+    if (const auto* label = modal->findChild<QLabel*>(name)) {
+        return label->text();
+    }
+    if (const auto* box = modal->findChild<QPlainTextEdit*>(name)) {
+        return box->toPlainText();
+    }
+    return {};
 }
 
 DeliveredKeys::DeliveredKeys(QObject* target) : target_(target)

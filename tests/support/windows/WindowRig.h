@@ -1,7 +1,8 @@
 // The real main window on test seams (a counting sound player unless the
-// test brings a real one, scripted draws, a clock the test runs itself), and
-// the means to watch what reaches it: the key events it was delivered and
-// the modal windows it opened.
+// test brings a real one, scripted draws, a clock the test runs itself), the
+// means to type at it through the window system, and to watch what reaches
+// it: the key events it was delivered and the modal windows it opened. The
+// one rig and the one main of every window test, offscreen or under Xvfb.
 #pragma once
 
 #include "support/Fakes.h"
@@ -28,27 +29,30 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class QWindow;
 
 namespace vorantel::testing {
 
-// Offscreen or under Xvfb: the font substitutions before the application,
-// then Qt's Japanese translations, as the game's main does.
-#define VORANTEL_RELIABILITY_TEST_MAIN(TestClass, beforeApplication)                                                   \
-    int main(int argc, char** argv)                                                                                    \
-    {                                                                                                                  \
-        beforeApplication;                                                                                             \
-        vorantel::installFontSubstitutions();                                                                          \
-        QApplication app(argc, argv);                                                                                  \
-        vorantel::setUpJapaneseApplication(app);                                                                       \
-        TestClass test;                                                                                                \
-        return QTest::qExec(&test, argc, argv);                                                                        \
-    }
+// Runs a Qt test class as the game's main runs its windows: the font
+// substitutions before the application, then Qt's Japanese translations.
+template <class TestClass> int runWindowTest(int argc, char** argv)
+{
+    installFontSubstitutions();
+    QApplication app(argc, argv);
+    setUpJapaneseApplication(app);
+    TestClass test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 struct WindowRig {
     // sound: the player behind the window; the rig's FakeSound when null.
     // With the default tick interval the clock never fires by itself.
     explicit WindowRig(SoundPlayer* sound = nullptr, std::vector<double> draws = {0.0},
                        std::chrono::milliseconds tickInterval = std::chrono::hours(1));
+    explicit WindowRig(std::vector<double> draws, std::chrono::milliseconds tickInterval = std::chrono::hours(1))
+        : WindowRig(nullptr, std::move(draws), tickInterval)
+    {
+    }
     ~WindowRig();
 
     QLabel* label(const char* name) const;
@@ -57,6 +61,7 @@ struct WindowRig {
     QRadioButton* option(int index) const;
     QAction* action(const char* name) const;
     QTimer* clock() const;
+    QWindow* handle() const;
     const Lesson& lesson() const { return window->lesson(); }
 
     // Runs up to count ticks while the clock runs; how many ran.
@@ -69,6 +74,17 @@ struct WindowRig {
     std::unique_ptr<frmTyping> window;
     std::unique_ptr<QSignalSpy> ended; // exitRequested(int)
 };
+
+// One key event (press and release) through the window system, with Shift
+// pressed around it as a US layout needs for capitals and symbols.
+void typeKey(QWindow* window, char32_t character);
+void typeKeys(QWindow* window, const QString& characters);
+// A key with its own text, which may be empty (Shift, F1, arrows).
+void pressKey(QWindow* window, Qt::Key key, const QString& text = {},
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The text of a label or text box of a modal window.
+QString modalText(QWidget* modal, const char* childName);
 
 // Counts the key presses delivered to one widget and keeps their texts.
 class DeliveredKeys final : public QObject {
@@ -134,3 +150,9 @@ QStringList visibleTopLevels();
 long residentBytes();
 
 } // namespace vorantel::testing
+
+#define VORANTEL_WINDOW_TEST_MAIN(TestClass)                                                                           \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        return vorantel::testing::runWindowTest<TestClass>(argc, argv);                                                \
+    }
