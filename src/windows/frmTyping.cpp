@@ -7,6 +7,7 @@
 #include "ModeOption.h"
 #include "ShowHelp.h"
 #include "Twips.h"
+#include "TypingLayout.h"
 #include "frmAbout.h"
 #include "lesson/PromptSources.h"
 #include "lesson/TypedKeys.h"
@@ -30,9 +31,6 @@
 namespace vorantel {
 namespace {
 
-// Colours of the layout: fixed ones, and roles of the user's scheme.
-enum class Ink { HighlightText, ButtonText, PaleYellow, Orange, Red };
-
 QColor inkColour(Ink ink)
 {
     switch (ink) {
@@ -44,43 +42,6 @@ QColor inkColour(Ink ink)
     }
     return {};
 }
-
-struct LabelLayout {
-    const char* name;
-    std::optional<Label> field; // the display field it binds, if any
-    const char* text;
-    int left, top, width, height; // twips
-    Ink ink;
-    bool opaque; // a white box (system highlight text) instead of transparent
-    Qt::Alignment alignment;
-    double points;
-    bool border;
-};
-
-constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignTop;
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignTop;
-constexpr Qt::Alignment kCentre = Qt::AlignHCenter | Qt::AlignTop;
-
-// Back to front.
-const LabelLayout kLabels[] = {
-    {"lblTxt", Label::lblTxt, "", 615, 1440, 8775, 1095, Ink::PaleYellow, false, kCentre, 48, true},
-    {"lblJpn", Label::lblJpn, "", 1095, 960, 7815, 495, Ink::Orange, false, kCentre, 15.75, true},
-    {"lblMessage", Label::lblMessage, "", 3975, 240, 2055, 495, Ink::Red, false, kCentre, 24, false},
-    {"Label2", std::nullopt, "残り時間", 1380, 2910, 1335, 255, Ink::HighlightText, false, kRight, 12, false},
-    {"lblTime", Label::lblTime, "60", 2940, 2700, 495, 495, Ink::HighlightText, false, kRight, 24, false},
-    {"lbltimePoint", Label::lbltimePoint, "．", 3465, 2760, 240, 375, Ink::HighlightText, false, kLeft, 18, false},
-    {"lblTime2", Label::lblTime2, "0", 3615, 2790, 255, 375, Ink::HighlightText, false, kLeft, 18, false},
-    {"Label6", std::nullopt, "秒", 4035, 2910, 375, 255, Ink::HighlightText, false, kLeft, 12, false},
-    {"Label1", std::nullopt, "タイプ数", 675, 3510, 855, 255, Ink::HighlightText, false, kCentre, 9, false},
-    {"Label3", std::nullopt, "正解数", 1875, 3510, 855, 255, Ink::HighlightText, false, kCentre, 9, false},
-    {"Label5", std::nullopt, "ミス数", 2955, 3510, 855, 255, Ink::HighlightText, false, kCentre, 9, false},
-    {"Label4", std::nullopt, "速度", 4035, 3510, 855, 255, Ink::HighlightText, false, kCentre, 9, false},
-    {"lblTotal", Label::lblTotal, "0", 675, 3870, 855, 255, Ink::ButtonText, true, kCentre, 9.75, false},
-    {"lblTrue", Label::lblTrue, "0", 1875, 3870, 855, 255, Ink::ButtonText, true, kCentre, 9.75, false},
-    {"lblFalse", Label::lblFalse, "0", 2955, 3870, 855, 255, Ink::ButtonText, true, kCentre, 9.75, false},
-    {"lblSpeed", Label::lblSpeed, "0", 4035, 3870, 855, 255, Ink::ButtonText, true, kCentre, 9.75, false},
-    {"Label7", std::nullopt, "文字/分", 4980, 3960, 720, 255, Ink::HighlightText, false, kLeft, 9, false},
-};
 
 // optMode 1 to 6 inside Frame1, two columns of three.
 constexpr QPoint kOptionPlaces[] = {{240, 240}, {1680, 240}, {240, 720}, {1680, 720}, {240, 1200}, {1680, 1200}};
@@ -136,7 +97,7 @@ frmTyping::~frmTyping() = default;
 
 void frmTyping::buildControls(QWidget* client)
 {
-    for (const LabelLayout& design : kLabels) {
+    for (const LabelLayout& design : kTypingLabels) {
         auto* label = new BaselineLabel(QString::fromUtf8(design.text), client);
         label->setObjectName(QString::fromLatin1(design.name));
         label->setGeometry(twipsRect(design.left, design.top, design.width, design.height));

@@ -3,11 +3,14 @@
 // and the next keys still change its counts on the screen), no sound server,
 // no Japanese font (it draws in a fallback face), and no display or a
 // display that goes away (a clear message and a non-zero exit, never a hang).
+#include "windows/Twips.h"
+#include "windows/TypingLayout.h"
 #include "ProgramRun.h"
 #include "QuietServer.h"
 #include "XKeys.h"
 #include "XvfbServer.h"
 
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -24,15 +27,22 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTitle = "Vorantel Ver. 1.0";
 // The client area is 9750 x 5655 twips, 650 x 377 px at 96 dpi; the menu bar
-// sits above it. Places of two labels in it, in px.
+// sits above it. Places of the labels in it, in px, from the window's own
+// layout table.
 constexpr int kClientHeight = 377;
 struct Box {
     int x, y, w, h;
 };
-constexpr Box kPrompt{41, 96, 585, 73};  // lblTxt
-constexpr Box kTotal{45, 258, 57, 17};   // lblTotal
-constexpr Box kTrue{125, 258, 57, 17};   // lblTrue
-constexpr Box kFalse{197, 258, 57, 17};  // lblFalse
+Box boxOf(const char* name)
+{
+    const LabelLayout* label = findTypingLabel(name);
+    if (label == nullptr) throw std::logic_error(std::string("no label ") + name);
+    return {twips(label->left), twips(label->top), twips(label->width), twips(label->height)};
+}
+const Box kPrompt = boxOf("lblTxt");
+const Box kTotal = boxOf("lblTotal");
+const Box kTrue = boxOf("lblTrue");
+const Box kFalse = boxOf("lblFalse");
 
 std::vector<std::uint32_t> pixelsOf(XKeys& keys, XKeys::Window window, Box box)
 {

@@ -2,9 +2,9 @@
 # Real X key events typed at the real program (US layout, Shift for capitals
 # and the symbols " { | ~) reach its key handler and change what the window
 # shows: each shifted key counts as exactly one keystroke, as a plain key does.
-#   real-x-keys.sh PATH-TO-VORANTEL
+#   real-x-keys.sh PATH-TO-VORANTEL PATH-TO-VORANTEL-LAYOUT-BOX
 set -euo pipefail
-program=$1
+program=$1 layout_box=$2
 work=$(mktemp -d)
 xvfb_pid='' app_pid=''
 cleanup() {
@@ -26,7 +26,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 setxkbmap us
 mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb LANG=C.UTF-8
+export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 DBUS_SESSION_BUS_ADDRESS=disabled:
 
 "$program" 2>"$work/err" &
 app_pid=$!
@@ -57,12 +57,18 @@ grab() {
 differ() { # number of pixels that differ between two grabs
     compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true
 }
-# The regions: the counter boxes lblTotal and lblFalse, and the prompt lblTxt.
+# The regions: the counter boxes lblTotal and lblFalse, and the prompt
+# lblTxt, where the window's layout table puts them.
+read -r -a total_box < <("$layout_box" lblTotal)
+read -r -a false_box < <("$layout_box" lblFalse)
+read -r -a prompt_box < <("$layout_box" lblTxt)
+[ ${#total_box[@]} = 4 ] && [ ${#false_box[@]} = 4 ] && [ ${#prompt_box[@]} = 4 ] \
+    || fail "no label boxes from $layout_box"
 grab_region() {
     case $1 in
-        total) grab 45 258 57 17 "$2" ;;
-        false) grab 197 258 57 17 "$2" ;;
-        prompt) grab 41 96 585 73 "$2" ;;
+        total) grab "${total_box[@]}" "$2" ;;
+        false) grab "${false_box[@]}" "$2" ;;
+        prompt) grab "${prompt_box[@]}" "$2" ;;
     esac
 }
 # Waits until a region differs from the grab named before and then holds
@@ -85,6 +91,19 @@ settle() {
     done
     fail "$what: the window did not change and settle"
 }
+# Presses a key that opens a menu or a box, then waits until the program
+# shows one more window than before.
+open_with() {
+    local before
+    before=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)
+    xdotool key "$1"
+    for _ in $(seq 100); do
+        [ "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)" -gt "$before" ] && return 0
+        sleep 0.1
+    done
+    fail "$1 opened nothing"
+}
+
 # Waits until a region shows just what the grab named expected shows.
 expect_same() {
     local what=$1 region=$2 expected=$3
@@ -107,8 +126,7 @@ grab_region false plain4-false
 xdotool key --delay 80 q q q
 settle "three more plain keys" total plain4-total plain7-total
 
-xdotool key alt+g # Start over from the menu, by its access keys
-sleep 0.5
+open_with alt+g # Start over from the menu, by its access keys
 xdotool key n
 expect_same "Start over left the counters" total idle-total
 xdotool mousemove --window "$wid" 141 $((menu + 310)) click 1 # cmdStart
@@ -126,8 +144,7 @@ settle "shifted capitals" total symbols4-total capitals7-total
 
 # The version window opens at its fixed place, its client area 2340 x 1935
 # twips (156 x 129 px) from the screen's top-left, and Esc closes it.
-xdotool key alt+h
-sleep 0.5
+open_with alt+h
 xdotool key a
 about=$(timeout 30 xdotool search --sync --onlyvisible --name '^バージョン情報$' | head -1) ||
     fail "the version window did not open"
@@ -138,10 +155,9 @@ for _ in $(seq 50); do xdotool search --onlyvisible --name '^バージョン情�
 if xdotool search --onlyvisible --name '^バージョン情報$' >/dev/null; then fail "Esc did not close the version window"; fi
 
 # Quit from the menu; Enter answers Yes, the default, and the program ends.
-xdotool key alt+g
-sleep 0.5
+open_with alt+g
 xdotool key e
-sleep 1
+timeout 30 xdotool search --sync --onlyvisible --name '^Vorantel$' >/dev/null || fail "E asked no quit question"
 xdotool key Return
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then fail "the program did not end on Yes"; fi
