@@ -35,9 +35,9 @@ player_env+=("WAYLAND_DISPLAY=$socket" "SWAYSOCK=$(compgen -G "$runtime/sway-ipc
 sway_cmd() { as_player -- swaymsg "$@" >/dev/null; }
 
 if [ "$mode" = xwayland ]; then
-    as_player -- swaymsg exec "printf %s \"\$DISPLAY\" >'$work/xdisplay'" >/dev/null
-    wait_until 20 test -s "$work/xdisplay" || fail "sway named no X display"
-    player_env+=("DISPLAY=$(cat "$work/xdisplay")")
+    as_player -- swaymsg exec "printf %s \"\$DISPLAY\" >'$runtime/xdisplay'" >/dev/null
+    wait_until 20 test -s "$runtime/xdisplay" || fail "sway named no X display"
+    player_env+=("DISPLAY=$(cat "$runtime/xdisplay")")
     platform=("QT_QPA_PLATFORM=xcb")
 else
     # The toolkit's Wayland requests, as the compositor receives them.
@@ -170,8 +170,8 @@ if [ "$scale" = 2 ] && [ "$mode" = native ]; then
     check grep -qE "create_buffer\\(new id wl_buffer@[0-9]+, [0-9]+, $((2 * win_w)), $((2 * win_h))," "$work/vorantel.log" -- \
         "the game draws $((2 * win_w)) x $((2 * win_h)) pixel buffers"
     read -r wx wy < <(tree "[(v['rect']['x'] + v['window_rect']['x'], v['rect']['y'] + v['window_rect']['y']) for v in of('Vorantel Ver. 1.0')][0]" | tr -d '(),')
-    as_player -- grim -g "$wx,$wy ${win_w}x$win_h" "$work/shot.png" || fail "grim took no screenshot"
-    cp "$work/shot.png" "$work/shot-kept.png"
+    as_player -- grim -g "$wx,$wy ${win_w}x$win_h" "$home/shot.png" || fail "grim took no screenshot"
+    cp "$home/shot.png" "$work/shot.png"
     shot_size=$(identify -format '%wx%h' "$work/shot.png")
     convert "$work/shot.png" -sample 50% -sample 200% "$work/blown-up.png"
     convert "$work/blown-up.png" -sample 50% -sample 200% "$work/blown-up-again.png"
