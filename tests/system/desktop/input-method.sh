@@ -130,8 +130,10 @@ control_commits_ka() {
     done
     before=$(mapped_windows)
     x xdotool key --delay 100 k a
-    # While the input method composes, the field's own text stays empty.
-    sleep 0.5
+    # While the input method composes, the field's own text stays empty; its
+    # windows (candidates, preedit), if it shows any, come up now.
+    has_new_window() { [ -n "$(new_windows "$before")" ]; }
+    wait_until 3 has_new_window || true
     local shown
     shown=$(new_windows "$before" | wc -l)
     x xdotool key Return

@@ -42,7 +42,25 @@ if [ "$mode" = xwayland ]; then
 else
     # The toolkit's Wayland requests, as the compositor receives them.
     platform=("QT_QPA_PLATFORM=wayland" "WAYLAND_DEBUG=client")
+    # Under LeakSanitizer the toolkit's Wayland plugin leaves its Wayland
+    # objects (libwayland-client's proxies) and a buffer of a plugin it has
+    # unloaded at exit. The game's leak report then ends it with status 23
+    # instead of an abort, and the report is read: only those two may be in it.
+    if [ -n "${ASAN_OPTIONS:-}" ]; then
+        platform+=("ASAN_OPTIONS=$ASAN_OPTIONS:abort_on_error=0" "LSAN_OPTIONS=${LSAN_OPTIONS:-}:exitcode=23")
+    fi
 fi
+# exit_status_ok STATUS LOG: status 0, or (sanitizer build, natively) a leak
+# report that holds nothing but the toolkit's Wayland leftovers.
+exit_status_ok() {
+    [ "$1" = 0 ] && return 0
+    [ "$1" = 23 ] && [ "$mode" = native ] && [ -n "${ASAN_OPTIONS:-}" ] || return 1
+    local leaks others
+    leaks=$(grep -cE '^(Direct|Indirect) leak' "$2" || true)
+    others=$(grep -A2 -E '^(Direct|Indirect) leak' "$2" | grep -E '^ +#1 ' | grep -vcE 'libwayland-client\.so|<unknown module>' || true)
+    figure "LeakSanitizer's report at exit: $leaks leaks, $others outside libwayland-client and unloaded plugins"
+    [ "$leaks" -gt 0 ] && [ "$others" = 0 ]
+}
 
 # Our keyboard, connected for the whole test.
 coproc KB { exec "${as_player[@]}" "${player_env[@]}" "$keyboard" jp 2>"$work/keyboard.log"; }
@@ -83,7 +101,7 @@ start_game() { # PROGRAM NAME
     read_state "$game" 'start_enabled == 1' 60
     wait_until 30 tree_is "len(of('Vorantel Ver. 1.0'))" 1 || fail "sway shows no main window"
 }
-end_game() { # Esc, then Enter for Yes, the default: status 0
+end_game() { # LOG-NAME: Esc, then Enter for Yes, the default: status 0
     keys Escape
     if wait_until 20 tree_is "len(of('Vorantel'))" 1; then
         keys Return
@@ -94,7 +112,7 @@ end_game() { # Esc, then Enter for Yes, the default: status 0
     wait_until 30 bash -c "! kill -0 $game 2>/dev/null" || fail "the game did not end on Esc and Yes"
     local status=0
     wait "$game" || status=$?
-    check test "$status" = 0 -- "the game ended with status $status"
+    check exit_status_ok "$status" "$work/$1.log" -- "the game ended with status $status"
 }
 
 # state_holds CONDITION SECONDS: whether the game's state comes to meet the
@@ -199,7 +217,7 @@ else
     check false -- "Alt+G, E asks whether to quit"
 fi
 
-end_game
+end_game vorantel
 
 if [ "$scale" = 1 ]; then
     # The result window, with the lesson clock ten times as fast.
@@ -252,6 +270,9 @@ EOF
     wait_until 20 tree_is "len(of('Vorantel'))" 1 || fail "no quit question"
     keys Return
     wait_until 30 bash -c "! kill -0 $game 2>/dev/null" || fail "the quick-clock game did not end on Yes"
+    status=0
+    wait "$game" || status=$?
+    check exit_status_ok "$status" "$work/quick-clock.log" -- "the quick-clock game ended with status $status"
 fi
 finish_checks
 echo "wayland $mode scale $scale: ok"
