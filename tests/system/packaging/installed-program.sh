@@ -70,6 +70,9 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.2; done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
 export DISPLAY=":$(head -n 1 "$work/display")" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
 export PULSE_SERVER="unix:$work/runtime/no-sound-server" QT_QPA_PLATFORM=xcb
+# No session bus: with dbus-x11 installed, libdbus would otherwise start one
+# of its own for the display and note it in ~/.dbus.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME WAYLAND_DISPLAY
 
 # Any opening of the help file in the prefix is seen here.
