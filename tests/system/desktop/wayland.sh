@@ -27,7 +27,6 @@ focus_follows_mouse no
 EOF
 chmod 644 "$work/sway.conf"
 start_group sway WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman -- sway -c "$work/sway.conf"
-sway_pid=$started_pid
 sway_ready() { compgen -G "$runtime/sway-ipc.*.sock" >/dev/null && compgen -G "$runtime/wayland-*.lock" >/dev/null; }
 wait_until 30 sway_ready || fail "sway did not start"
 socket=$(basename "$(compgen -G "$runtime/wayland-*.lock" | head -1)" .lock)
@@ -171,7 +170,7 @@ letters=$(grep -o '^[a-z]*' <<<"${prompt:0:$((${#prompt} - 1))}" | head -c 6 || 
 [ -n "$letters" ] || letters=${prompt:0:1}
 type_chars "$letters"
 check state_holds "correct == ${#letters} and misses == 0" 10 -- "the keys '$letters' are judged correct"
-read -r c m <<<"$(expected_after "$prompt" qQ)"
+read -r _ m <<<"$(expected_after "$prompt" qQ)"
 keys q Q
 check state_holds "total == ${#letters} + 2 and misses == $m" 10 -- "q and Q are judged, $m of them as misses"
 sway_cmd '[title="^Vorantel ヘルプ$"] kill'
@@ -274,5 +273,13 @@ EOF
     wait "$game" || status=$?
     check exit_status_ok "$status" "$work/quick-clock.log" -- "the quick-clock game ended with status $status"
 fi
+# Our keyboard leaves when its input ends, cleanly.
+keyboard_pid=$KB_PID
+keyboard_input=${KB[1]}
+exec {keyboard_input}>&-
+keyboard_status=0
+wait_until 10 bash -c "! kill -0 $keyboard_pid 2>/dev/null" || fail "the virtual keyboard did not leave"
+wait "$keyboard_pid" || keyboard_status=$?
+check test "$keyboard_status" = 0 -- "the virtual keyboard left with status $keyboard_status"
 finish_checks
 echo "wayland $mode scale $scale: ok"
