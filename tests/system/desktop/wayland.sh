@@ -128,7 +128,7 @@ next_key_judged() { # WHAT
     read_state "$game"
     local first=${prompt:0:1} before=$correct
     type_chars "$first"
-    if as_player -- /usr/bin/python3 "$game_state_reader" "$game" "correct == $((before + 1))" 10 >"$work/state" 2>/dev/null; then
+    if as_player -- /usr/bin/python3 "$game_state_reader" "$game" "correct == $((before + 1))" 5 >"$work/state" 2>/dev/null; then
         check true -- "$1: the next key '$first' is judged"
     else
         check false -- "$1: the next key '$first' was not judged (correct stays $before)"
