@@ -212,6 +212,7 @@ not_counted() { # WHAT KEYS...
 not_counted "the input method's keys 半角/全角 変換 無変換 カタカナ/ひらがな 英数" \
     Zenkaku_Hankaku Henkan_Mode Muhenkan Hiragana_Katakana Eisu_toggle
 not_counted "Ctrl+Space" ctrl+space
+not_counted "Delete" Delete
 
 # No window of the input method (candidates, preedit, panel) came up.
 opened=$(new_windows "$before_lesson")

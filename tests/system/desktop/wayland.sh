@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Under a real Wayland compositor (a headless sway), natively and through
 # XWayland, the game opens at its fixed size, Space starts a lesson, typed
-# keys are judged, the menus work by their access keys and a key typed after
+# keys are judged and keys that type no character are not counted, the menus work by their access keys and a key typed after
 # them is judged, the help window leaves the main window taking keys, and the
 # result window is modal and belongs to the main window; at scale 2 the
 # game draws its window at twice the pixels, not blown up.
@@ -177,6 +177,28 @@ sway_cmd '[title="^Vorantel ヘルプ$"] kill'
 wait_until 20 tree_is "len(of('Vorantel ヘルプ'))" 0 || fail "the help window did not close"
 focus_title 'Vorantel Ver. 1.0' || fail "sway did not give the main window the keyboard back"
 next_key_judged "after the help window closed"
+
+# Keys that type no character are not counted. After them, the prompt's next
+# character: keys arrive in order, so once it is judged the keys before it
+# have been handled.
+not_counted() { # WHAT COMBO...
+    local what=$1
+    shift
+    read_state "$game"
+    local first=${prompt:0:1} before_total=$total before_correct=$correct before_misses=$misses
+    keys "$@"
+    type_chars "$first"
+    if state_holds "correct == $((before_correct + 1))" 5; then
+        check test "$total" = $((before_total + 1)) -a "$misses" = "$before_misses" -- \
+            "$what: not counted (then '$first': keys $before_total -> $total, misses $before_misses -> $misses)"
+    else
+        check false -- "$what: the prompt's next character '$first' typed after them was not judged"
+    fi
+}
+not_counted "the input-method keys 半角/全角 変換 無変換 カタカナ/ひらがな 英数" \
+    Zenkaku_Hankaku Henkan_Mode Muhenkan Hiragana_Katakana Eisu_toggle
+not_counted "Ctrl+Space" ctrl+space
+not_counted "Delete" Delete
 
 if [ "$scale" = 2 ] && [ "$mode" = native ]; then
     # Drawn at scale 2: the game tells the compositor its buffers are at
