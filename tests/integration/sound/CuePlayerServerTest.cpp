@@ -1,4 +1,5 @@
-// Against a real PulseAudio server (a null sink, recorded from its monitor),
+// Against a real server, PulseAudio and PipeWire alike (a null sink,
+// recorded from its monitor),
 // the player sounds every cue from its first sample, a new cue cuts off the
 // one that is sounding, stop and malformed clips silence it, a quiet player
 // leaves its stream corked, the bytes of the sounding clip stay alive, and
@@ -64,14 +65,17 @@ bool recordPair(SoundServerFixture& f, const std::function<void()>& first, const
     return asked <= limit;
 }
 
-TEST_F(CuePlayerServerTest, AMissDuringTheCorrectTicksCutsThemOffAndBuzzesFromItsStart)
+TEST_P(CuePlayerServerTest, AMissDuringTheCorrectTicksCutsThemOffAndBuzzesFromItsStart)
 {
     auto player = connectedPlayer();
+    // The miss must come after the server has begun the ticks: a quantum held
+    // at 1024 samples at 22050 Hz is 46 ms, and the ticks last 78 ms.
+    const auto gap = server.kind() == ServerKind::PipeWire1024 ? 60ms : 20ms;
     for (int attempt = 0; attempt < 5; ++attempt) {
         Recording r;
         if (!recordPair(
-                *this, [&] { player->play(Cue::Correct); }, [&] { player->play(Cue::Miss); }, 20ms, 30ms, r)) {
-            continue; // the two requests were not within 30 ms of each other
+                *this, [&] { player->play(Cue::Correct); }, [&] { player->play(Cue::Miss); }, gap, gap + 10ms, r)) {
+            continue; // the two requests were not within gap + 10 ms of each other
         }
         const RecordingReading reading = readRecording(r.samples, clips);
         if (cuesOf(reading) == std::vector<Cue>{Cue::Miss}) {
@@ -88,10 +92,10 @@ TEST_F(CuePlayerServerTest, AMissDuringTheCorrectTicksCutsThemOffAndBuzzesFromIt
         EXPECT_EQ(reading.strayBytes, 0U) << "nothing of the ticks sounded after the cut";
         return;
     }
-    FAIL() << "could not ask for two cues 30 ms apart in five attempts";
+    FAIL() << "could not ask for two cues within " << (gap + 10ms).count() << " ms of each other, with the ticks sounding, in five attempts";
 }
 
-TEST_F(CuePlayerServerTest, ABurstAtTwentyCuesASecondKeepsUpAndEndsInSilenceWithTheStreamCorked)
+TEST_P(CuePlayerServerTest, ABurstAtTwentyCuesASecondKeepsUpAndEndsInSilenceWithTheStreamCorked)
 {
     auto player = connectedPlayer();
     std::vector<Cue> asked;
@@ -127,7 +131,7 @@ TEST_F(CuePlayerServerTest, ABurstAtTwentyCuesASecondKeepsUpAndEndsInSilenceWith
     })) << "a quiet player leaves its stream corked";
 }
 
-TEST_F(CuePlayerServerTest, ACueAskedForWhileConnectingSoundsOnceConnected)
+TEST_P(CuePlayerServerTest, ACueAskedForWhileConnectingSoundsOnceConnected)
 {
     // As at start-up: the mode cue is asked for right after the player is made.
     std::unique_ptr<PulseCuePlayer> player;
@@ -146,7 +150,7 @@ TEST_F(CuePlayerServerTest, ACueAskedForWhileConnectingSoundsOnceConnected)
     EXPECT_EQ(player->stats().dropped, 0U);
 }
 
-TEST_F(CuePlayerServerTest, StopEndsTheSoundingClip)
+TEST_P(CuePlayerServerTest, StopEndsTheSoundingClip)
 {
     auto player = connectedPlayer();
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -166,7 +170,7 @@ TEST_F(CuePlayerServerTest, StopEndsTheSoundingClip)
     FAIL() << "could not stop within 300 ms in five attempts";
 }
 
-TEST_F(CuePlayerServerTest, AMalformedClipIsSilenceAndStillCutsOffTheSoundingOne)
+TEST_P(CuePlayerServerTest, AMalformedClipIsSilenceAndStillCutsOffTheSoundingOne)
 {
     auto player = connectedPlayer([](Cue cue) -> ClipBytes {
         if (cue == Cue::Miss) {
@@ -193,7 +197,7 @@ TEST_F(CuePlayerServerTest, AMalformedClipIsSilenceAndStillCutsOffTheSoundingOne
     FAIL() << "could not ask for two cues 300 ms apart in five attempts";
 }
 
-TEST_F(CuePlayerServerTest, KeepsTheSoundingClipsBytesAliveAndLetsThePreviousOnesGo)
+TEST_P(CuePlayerServerTest, KeepsTheSoundingClipsBytesAliveAndLetsThePreviousOnesGo)
 {
     std::vector<std::weak_ptr<const std::vector<std::uint8_t>>> handedOut;
     std::mutex mutex;
@@ -218,7 +222,7 @@ TEST_F(CuePlayerServerTest, KeepsTheSoundingClipsBytesAliveAndLetsThePreviousOne
     EXPECT_FALSE(alive(1)) << "nothing outlives the player";
 }
 
-TEST_F(CuePlayerServerTest, SoundComesBackWhenTheServerDoes)
+TEST_P(CuePlayerServerTest, SoundComesBackWhenTheServerDoes)
 {
     auto player = connectedPlayer();
     server.stop();
@@ -248,6 +252,8 @@ TEST_F(CuePlayerServerTest, SoundComesBackWhenTheServerDoes)
     }
     EXPECT_EQ(reading.strayBytes, 0U);
 }
+
+VORANTEL_ON_EVERY_SERVER(CuePlayerServerTest);
 
 } // namespace
 } // namespace vorantel::testing
