@@ -123,7 +123,7 @@ TEST_P(CuePlayerServerTest, ABurstAtTwentyCuesASecondKeepsUpAndEndsInSilenceWith
         EXPECT_FALSE(reading.clips[i].full && reading.clips[i].cue == Cue::LessonEnd)
             << "a 534 ms clip cannot end within 50 ms";
     }
-    EXPECT_EQ(reading.strayBytes, 0U) << "every cut-off was clean\n" << describe(reading) << "underruns " << player->stats().underruns << " buffer " << player->stats().bufferBytes;
+    EXPECT_EQ(reading.strayBytes, 0U) << "every cut-off was clean\n" << describe(reading) << "buffer " << player->stats().bufferBytes;
     EXPECT_TRUE(endsInSilence(r, 300ms));
     EXPECT_TRUE(eventually([&] {
         const auto streams = server.playbackStreams();
@@ -148,6 +148,44 @@ TEST_P(CuePlayerServerTest, ACueAskedForWhileConnectingSoundsOnceConnected)
     ASSERT_FALSE(reading.clips.empty());
     EXPECT_TRUE(reading.clips[0].full);
     EXPECT_EQ(player->stats().dropped, 0U);
+}
+
+TEST_P(CuePlayerServerTest, ACueAskedForBeforeTheServerIsUpSoundsOnceItIsUnlessItHasGoneStale)
+{
+    struct Row {
+        const char* what;
+        std::chrono::milliseconds lifetime;
+        bool played;
+    };
+    // The server comes up well after the cue: a cue still fresh then is
+    // played without any later cue to carry it; a stale one is dropped.
+    const Row rows[] = {
+        {"fresh when the server is up", 30s, true},
+        {"stale by then", 50ms, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        server.stop();
+        PulseCuePlayer::Options options;
+        options.server = server.address();
+        options.pendingCueLifetime = row.lifetime;
+        auto player = std::make_unique<PulseCuePlayer>(&loadCueClip, options);
+        player->play(Cue::ModeSelect); // as at start-up, right after the player is made
+        ASSERT_TRUE(eventually([&] { return player->link() == PulseCuePlayer::Link::NoServer; }));
+        std::this_thread::sleep_for(300ms); // past the retry interval: at least one more attempt fails
+        ASSERT_TRUE(server.start()) << server.error();
+        if (row.played) {
+            EXPECT_TRUE(eventually([&] { return player->stats().started == 1; }))
+                << "the cue sounded once the server was up, with no later cue";
+            EXPECT_EQ(player->stats().dropped, 0U);
+        } else {
+            const std::uint64_t attempts = player->stats().connections;
+            std::this_thread::sleep_for(1s);
+            EXPECT_EQ(player->stats().started, 0U) << "a stale cue is not played late";
+            EXPECT_EQ(player->stats().dropped, 1U);
+            EXPECT_EQ(player->stats().connections, attempts) << "nothing is retried for a stale cue";
+        }
+    }
 }
 
 TEST_P(CuePlayerServerTest, StopEndsTheSoundingClip)
