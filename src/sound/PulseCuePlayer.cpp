@@ -142,7 +142,12 @@ struct PulseCuePlayer::Engine {
         ++clipNumber;
         forget(pa_stream_flush(stream, nullptr, nullptr));
         if (code == kStopCode) {
-            cork(true);
+            // The flush has silenced it; the stream is corked once the server
+            // confirms nothing is left, so the cue that follows a stop at
+            // once (as every correct key's does) needs no uncork.
+            if (!corked) {
+                checkEndAfter(0);
+            }
             return;
         }
         ClipBytes image = clips(static_cast<Cue>(code));
