@@ -7,6 +7,8 @@
 // A control run sends no key: every one of its keys must come out missed.
 //
 //   bench-keyear path/to/vorantel [keys per run]
+// KEYEAR_SERVERS picks servers by name (PulseAudio, PipeWire, PipeWire1024);
+// KEYEAR_PULSE_LATENCY_MSEC hands the program libpulse's PULSE_LATENCY_MSEC.
 // Prints a Markdown table; exit status 1 when a key sounded nothing or the
 // control run heard something.
 #include "sound/testing/MonitorRecorder.h"
@@ -192,10 +194,15 @@ RunResult runOnce(const std::string& program, PrivatePulseServer& server, int ra
     const std::string home = server.folder() + "/home";
     std::filesystem::create_directories(home);
     const int log = ::open((server.folder() + "/program.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    const pid_t game = spawn({program}, {"PATH=/usr/bin:/bin", "DISPLAY=" + x.display, "PULSE_SERVER=" + server.address(),
+    std::vector<std::string> gameEnv = {"PATH=/usr/bin:/bin", "DISPLAY=" + x.display, "PULSE_SERVER=" + server.address(),
                                          "HOME=" + home, "XDG_RUNTIME_DIR=" + server.folder(),
-                                         "DBUS_SESSION_BUS_ADDRESS=disabled:", "QT_QPA_PLATFORM=xcb", "LANG=ja_JP.UTF-8"},
-                             log);
+                                         "DBUS_SESSION_BUS_ADDRESS=disabled:", "QT_QPA_PLATFORM=xcb", "LANG=ja_JP.UTF-8"};
+    // What a stream can ask for without a change to the program: libpulse's
+    // own latency override, passed through for comparison runs.
+    if (const char* latency = std::getenv("KEYEAR_PULSE_LATENCY_MSEC")) {
+        gameEnv.push_back(std::string("PULSE_LATENCY_MSEC=") + latency);
+    }
+    const pid_t game = spawn({program}, gameEnv, log);
     ::close(log);
     Display* d = XOpenDisplay(x.display.c_str());
     Window w = 0;
@@ -259,7 +266,12 @@ int main(int argc, char** argv)
     bool ok = true;
     std::printf("Key to ear: XTest key to the first audible sample on the null sink's monitor, real program under Xvfb, %d keys a run, 280-340 ms apart\n\n", keys);
     std::printf("| server | keys | cue | heard | arrival median / p90 (ms) | compensated median / p90 (ms) |\n|---|---|---|---|---|---|\n");
+    // KEYEAR_SERVERS=PulseAudio,PipeWire1024 measures only those.
+    const char* only = std::getenv("KEYEAR_SERVERS");
     for (const Setup& s : setups) {
+        if (only != nullptr && !std::strstr(only, serverName(s.kind))) {
+            continue;
+        }
         for (bool control : {false, true}) {
             PrivatePulseServer server(PrivatePulseServer::Setup{s.kind, s.rate});
             if (!server.start()) { std::printf("| %s | - | - | server did not start: %s | | |\n", s.name, server.error().c_str()); ok = false; break; }
