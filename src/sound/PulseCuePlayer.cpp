@@ -22,6 +22,8 @@ constexpr std::uint32_t kClipRate = 22050;
 constexpr int kStopCode = 0;
 // How often the end of a clip is looked for once its length has passed.
 constexpr pa_usec_t kEndPollUs = 10'000;
+// Kept uncorked this long past the sink's latency once a clip has been read.
+constexpr pa_usec_t kCorkMarginUs = 50'000;
 
 std::int64_t nowNs()
 {
@@ -84,6 +86,7 @@ struct PulseCuePlayer::Engine {
     // newer clip (or a stop) in its place does nothing.
     std::uint64_t clipNumber = 0;
     std::uint64_t timingFor = 0;
+    std::uint64_t settledFor = 0; // the clip found read in full once already
     pa_time_event* endTimer = nullptr;
 
     std::atomic<Link> link{Link::Connecting};
@@ -244,10 +247,17 @@ struct PulseCuePlayer::Engine {
         const pa_timing_info* timing = success != 0 ? pa_stream_get_timing_info(s) : nullptr;
         const bool playedOut = timing != nullptr && timing->read_index_corrupt == 0 &&
                                timing->write_index_corrupt == 0 && timing->read_index >= timing->write_index;
-        if (playedOut) {
-            engine->cork(true);
-        } else {
+        if (!playedOut) {
             engine->checkEndAfter(kEndPollUs);
+        } else if (engine->settledFor != engine->clipNumber) {
+            // The server has read it all, but what it read may still be on
+            // its way through the sink (PipeWire's graph holds a period or
+            // more): corking now would drop that. A stream run dry plays
+            // silence, so wait out the sink's latency and a margin first.
+            engine->settledFor = engine->clipNumber;
+            engine->checkEndAfter(timing->sink_usec + kCorkMarginUs);
+        } else {
+            engine->cork(true);
         }
     }
 

@@ -23,11 +23,6 @@ std::size_t periodSamples(const PrivatePulseServer& server)
     return server.kind() == ServerKind::PulseAudio ? 256 : 1024;
 }
 
-std::string heardAt(const RecordingReading& reading)
-{
-    return describe(reading);
-}
-
 TEST_P(CueCleanSoundTest, EachCueAloneSoundsInFullFromItsFirstSampleWithNothingAround)
 {
     auto player = connectedPlayer();
@@ -45,10 +40,10 @@ TEST_P(CueCleanSoundTest, EachCueAloneSoundsInFullFromItsFirstSampleWithNothingA
         heard.push_back(c.cue);
         EXPECT_TRUE(c.full) << "cue " << static_cast<int>(c.cue) << " heard to its last sample";
     }
-    EXPECT_EQ(heard, asked) << "every cue heard from its first sample\n" << heardAt(reading);
-    EXPECT_TRUE(reading.resumed.empty()) << "no clip lost its attack\n" << heardAt(reading);
-    EXPECT_EQ(reading.loudStrayBytes, 0U) << "no click around the clips\n" << heardAt(reading);
-    EXPECT_EQ(reading.strayBytes, 0U) << "nothing but the clips sounded\n" << heardAt(reading);
+    EXPECT_EQ(heard, asked) << "every cue heard from its first sample\n" << describe(reading);
+    EXPECT_TRUE(reading.resumed.empty()) << "no clip lost its attack\n" << describe(reading);
+    EXPECT_EQ(reading.loudStrayBytes, 0U) << "no click around the clips\n" << describe(reading);
+    EXPECT_EQ(reading.strayBytes, 0U) << "nothing but the clips sounded\n" << describe(reading);
 }
 
 TEST_P(CueCleanSoundTest, EveryCutOffStartsTheNewClipFromItsFirstSampleWithoutAGap)
@@ -78,10 +73,10 @@ TEST_P(CueCleanSoundTest, EveryCutOffStartsTheNewClipFromItsFirstSampleWithoutAG
     for (const HeardClip& c : reading.clips) {
         heard.push_back(c.cue);
     }
-    EXPECT_EQ(heard, asked) << "every cue heard from its first sample\n" << heardAt(reading);
-    EXPECT_TRUE(reading.resumed.empty()) << "no clip lost its attack\n" << heardAt(reading);
-    EXPECT_EQ(reading.loudStrayBytes, 0U) << "no click at a cut or an end\n" << heardAt(reading);
-    EXPECT_EQ(reading.strayBytes, 0U) << "no tail of a cut clip after the new one\n" << heardAt(reading);
+    EXPECT_EQ(heard, asked) << "every cue heard from its first sample\n" << describe(reading);
+    EXPECT_TRUE(reading.resumed.empty()) << "no clip lost its attack\n" << describe(reading);
+    EXPECT_EQ(reading.loudStrayBytes, 0U) << "no click at a cut or an end\n" << describe(reading);
+    EXPECT_EQ(reading.strayBytes, 0U) << "no tail of a cut clip after the new one\n" << describe(reading);
     ASSERT_FALSE(reading.clips.empty());
     EXPECT_TRUE(reading.clips.back().full);
     for (std::size_t i = 0; i + 1 < reading.clips.size(); ++i) {
@@ -93,7 +88,7 @@ TEST_P(CueCleanSoundTest, EveryCutOffStartsTheNewClipFromItsFirstSampleWithoutAG
             continue; // a clip that ended before the next cue: silence between them is right
         }
         EXPECT_LE(startOfB, endOfA + periodSamples(server))
-            << "the clip after a cut-off follows within one period (clip " << i << ")\n" << heardAt(reading);
+            << "the clip after a cut-off follows within one period (clip " << i << ")\n" << describe(reading);
     }
 }
 

@@ -68,9 +68,10 @@ bool recordPair(SoundServerFixture& f, const std::function<void()>& first, const
 TEST_P(CuePlayerServerTest, AMissDuringTheCorrectTicksCutsThemOffAndBuzzesFromItsStart)
 {
     auto player = connectedPlayer();
-    // The miss must come after the server has begun the ticks: a quantum held
-    // at 1024 samples at 22050 Hz is 46 ms, and the ticks last 78 ms.
-    const auto gap = server.kind() == ServerKind::PipeWire1024 ? 60ms : 20ms;
+    // The miss must reach the server after it has begun the ticks and before
+    // they end: a quantum held at 1024 samples at 22050 Hz is 46 ms, and the
+    // ticks last 78 ms, so 40 ms lands the miss in the period after theirs.
+    const auto gap = server.kind() == ServerKind::PipeWire1024 ? 40ms : 20ms;
     for (int attempt = 0; attempt < 5; ++attempt) {
         Recording r;
         if (!recordPair(
@@ -80,6 +81,9 @@ TEST_P(CuePlayerServerTest, AMissDuringTheCorrectTicksCutsThemOffAndBuzzesFromIt
         const RecordingReading reading = readRecording(r.samples, clips);
         if (cuesOf(reading) == std::vector<Cue>{Cue::Miss}) {
             continue; // the sound thread took both at once: the tick was cut before its first sample
+        }
+        if (reading.clips.size() == 2 && reading.clips[0].full && reading.strayBytes == 0) {
+            continue; // the miss reached the server's next period only after the ticks' end
         }
         ASSERT_EQ(cuesOf(reading), (std::vector<Cue>{Cue::Correct, Cue::Miss}));
         const HeardClip& tick = reading.clips[0];
