@@ -68,10 +68,12 @@ bool recordPair(SoundServerFixture& f, const std::function<void()>& first, const
 TEST_P(CuePlayerServerTest, AMissDuringTheCorrectTicksCutsThemOffAndBuzzesFromItsStart)
 {
     auto player = connectedPlayer();
-    // The miss must reach the server after it has begun the ticks and before
-    // they end: a quantum held at 1024 samples at 22050 Hz is 46 ms, and the
-    // ticks last 78 ms, so 40 ms lands the miss in the period after theirs.
-    const auto gap = server.kind() == ServerKind::PipeWire1024 ? 40ms : 20ms;
+    // A quantum held at 1024 samples at 22050 Hz (46 ms) is longer than the
+    // ticks' 909 audible samples: a miss can only take over at the next
+    // period, when the ticks are over, and must come after the server has
+    // begun them (they start two periods after the request).
+    const bool periodOutlastsTicks = server.kind() == ServerKind::PipeWire1024;
+    const auto gap = periodOutlastsTicks ? 60ms : 20ms;
     for (int attempt = 0; attempt < 5; ++attempt) {
         Recording r;
         if (!recordPair(
@@ -82,13 +84,12 @@ TEST_P(CuePlayerServerTest, AMissDuringTheCorrectTicksCutsThemOffAndBuzzesFromIt
         if (cuesOf(reading) == std::vector<Cue>{Cue::Miss}) {
             continue; // the sound thread took both at once: the tick was cut before its first sample
         }
-        if (reading.clips.size() == 2 && reading.clips[0].full && reading.strayBytes == 0) {
-            continue; // the miss reached the server's next period only after the ticks' end
-        }
         ASSERT_EQ(cuesOf(reading), (std::vector<Cue>{Cue::Correct, Cue::Miss}));
         const HeardClip& tick = reading.clips[0];
         const HeardClip& buzz = reading.clips[1];
-        EXPECT_FALSE(tick.full) << "the ticks were cut off";
+        if (!periodOutlastsTicks) {
+            EXPECT_FALSE(tick.full) << "the ticks were cut off";
+        }
         EXPECT_GT(tick.heard, 0U);
         EXPECT_TRUE(buzz.full) << "the buzz sounded from its first sample to its last";
         EXPECT_GE(buzz.start + buzz.audible, tick.start + tick.audible + tick.heard - 16)
