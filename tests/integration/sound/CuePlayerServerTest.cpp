@@ -275,7 +275,12 @@ TEST_P(CuePlayerServerTest, SoundComesBackWhenTheServerDoes)
         player->play(c);
         EXPECT_LT(Clock::now() - t0, 100ms) << "a cue without a server returns at once";
     }
+    const auto lastAsked = Clock::now();
     ASSERT_TRUE(server.start()) << server.error();
+    // The last of those cues may still be fresh enough to be played once the
+    // server is up: let it sound (or go stale) before the recording starts.
+    eventually([&] { return player->stats().started >= 1 || Clock::now() - lastAsked > 1500ms; });
+    std::this_thread::sleep_for(200ms); // longer than the correct-key ticks, the last cue asked
 
     std::vector<Cue> asked(std::begin(kAllCues), std::end(kAllCues));
     const Recording r = record(
@@ -291,9 +296,9 @@ TEST_P(CuePlayerServerTest, SoundComesBackWhenTheServerDoes)
     ASSERT_GE(heard.size(), 3U) << "sound is back within two cues\n" << describe(reading);
     EXPECT_TRUE(std::equal(asked.end() - 3, asked.end(), heard.end() - 3));
     for (const HeardClip& c : reading.clips) {
-        EXPECT_TRUE(c.full) << "cue " << static_cast<int>(c.cue);
+        EXPECT_TRUE(c.full) << "cue " << static_cast<int>(c.cue) << "\n" << describe(reading);
     }
-    EXPECT_EQ(reading.strayBytes, 0U);
+    EXPECT_EQ(reading.strayBytes, 0U) << describe(reading);
 }
 
 VORANTEL_ON_EVERY_SERVER(CuePlayerServerTest);
