@@ -68,8 +68,8 @@ int main()
 
     const PulseCuePlayer::Stats stats = player.stats();
     std::printf("Cue player (libpulse) on a private PulseAudio 22050 Hz u8 mono null sink without rewinds\n");
-    std::printf("  requests %zu, clips heard %zu, stream buffer %u bytes, server underflows %llu\n", f.requests,
-                f.heard, stats.bufferBytes, static_cast<unsigned long long>(stats.underruns));
+    std::printf("  requests %zu, clips heard %zu, stream buffer %u bytes, writes refused %llu\n", f.requests,
+                f.heard, stats.bufferBytes, static_cast<unsigned long long>(stats.failedWrites));
     bool met = true;
     met &= report("request on the calling thread, median", percentile(f.requestUs, 0.5), "us", 50);
     met &= report("request on the calling thread, p99", percentile(f.requestUs, 0.99), "us", 200);

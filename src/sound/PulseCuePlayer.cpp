@@ -9,15 +9,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace vorantel {
 namespace {
 
 constexpr std::uint32_t kClipRate = 22050;
 constexpr int kStopCode = 0;
+// How often the end of a clip is looked for once its length has passed.
+constexpr pa_usec_t kEndPollUs = 10'000;
+// Kept uncorked this long past the sink's latency once a clip has been read.
+constexpr pa_usec_t kCorkMarginUs = 50'000;
 
 std::int64_t nowNs()
 {
@@ -70,16 +76,18 @@ struct PulseCuePlayer::Engine {
     bool attempted = false;
     bool batchThread = false;
     bool corked = true;
-    std::size_t chunkBytes = 0; // what the server asks for at most at a time
+    pa_time_event* retryTimer = nullptr;
+    bool closing = false;
 
-    // The image of the clip played last (it is what the stream reads from)
-    // and how far into its samples the stream has been fed.
+    // The image of the clip played last and its samples as the stream plays them.
     ClipBytes soundData;
-    std::span<const std::uint8_t> samples;
-    std::size_t fed = 0;
-    // The drain of the clip that was fed in full; the server answers only the
-    // latest drain of a stream, so an older one is cancelled, never waited for.
-    pa_operation* drain = nullptr;
+    std::vector<std::int16_t> pcm;
+    // Counts the clips written; a check for the end of one that finds a
+    // newer clip (or a stop) in its place does nothing.
+    std::uint64_t clipNumber = 0;
+    std::uint64_t timingFor = 0;
+    std::uint64_t settledFor = 0; // the clip found read in full once already
+    pa_time_event* endTimer = nullptr;
 
     std::atomic<Link> link{Link::Connecting};
     std::atomic<std::uint64_t> started{0};
@@ -87,8 +95,8 @@ struct PulseCuePlayer::Engine {
     std::atomic<std::uint64_t> rejected{0};
     std::atomic<WaveError> lastRejection{WaveError::None};
     std::atomic<std::uint64_t> connections{0};
-    std::atomic<std::uint64_t> underruns{0};
     std::atomic<std::uint32_t> bufferBytes{0};
+    std::atomic<std::uint64_t> failedWrites{0};
 
     // --- waking up --------------------------------------------------------
 
@@ -131,23 +139,18 @@ struct PulseCuePlayer::Engine {
 
     // --- playing ------------------------------------------------------------
 
-    void cancelDrain()
-    {
-        if (drain != nullptr) {
-            pa_operation_cancel(drain);
-            pa_operation_unref(drain);
-            drain = nullptr;
-        }
-    }
-
     void perform(int code)
     {
-        cancelDrain();
+        // A new cue (or a stop) drops whatever of the last clip is still queued.
+        ++clipNumber;
         forget(pa_stream_flush(stream, nullptr, nullptr));
-        samples = {};
-        fed = 0;
         if (code == kStopCode) {
-            cork(true);
+            // The flush has silenced it; the stream is corked once the server
+            // confirms nothing is left, so the cue that follows a stop at
+            // once (as every correct key's does) needs no uncork.
+            if (!corked) {
+                checkEndAfter(0);
+            }
             return;
         }
         ClipBytes image = clips(static_cast<Cue>(code));
@@ -161,32 +164,42 @@ struct PulseCuePlayer::Engine {
             cork(true);
             return;
         }
-        samples = wave.clip.samples;
-        feed(chunkBytes);
-        cork(false);
-        forget(pa_stream_trigger(stream, nullptr, nullptr));
-        // Only now is the image of the previous clip let go.
-        soundData = std::move(image);
-        started.fetch_add(1, std::memory_order_relaxed);
-        // The pending request has been answered: also when it was this one.
+        // The pending request is answered: also when it was this one.
         pendingCode = kStopCode;
-    }
-
-    void feed(std::size_t wanted)
-    {
-        if (fed >= samples.size()) {
+        std::vector<std::int16_t> converted = toSigned16(wave.clip.samples);
+        // The whole clip at once, where the server reads next (after a flush,
+        // or with the stream run dry, its read position is past our last
+        // write): it starts from its first sample in the server's next period
+        // and never waits for this thread again, whatever the server's period.
+        if (pa_stream_write(stream, converted.data(), converted.size() * sizeof(std::int16_t), nullptr, 0,
+                            PA_SEEK_RELATIVE_ON_READ) < 0) {
+            // The server did not take the clip: nothing sounds, and it is said so.
+            failedWrites.fetch_add(1, std::memory_order_relaxed);
+            dropped.fetch_add(1, std::memory_order_relaxed);
+            cork(true);
             return;
         }
-        const std::size_t n = std::min(wanted, samples.size() - fed);
-        // A clip's first bytes go where the server reads next: after an
-        // underrun or a flush its read position may have moved past ours.
-        const pa_seek_mode_t seek = fed == 0 ? PA_SEEK_RELATIVE_ON_READ : PA_SEEK_RELATIVE;
-        pa_stream_write(stream, samples.data() + fed, n, nullptr, 0, seek);
-        fed += n;
-        if (fed == samples.size()) {
-            cancelDrain();
-            drain = pa_stream_drain(stream, &Engine::onDrained, this);
-        }
+        cork(false);
+        // Only now is the image of the previous clip let go.
+        soundData = std::move(image);
+        pcm = std::move(converted);
+        started.fetch_add(1, std::memory_order_relaxed);
+        const auto lengthUs = static_cast<pa_usec_t>(pcm.size()) * 1'000'000U / kClipRate;
+        checkEndAfter(lengthUs);
+    }
+
+    // The clips are unsigned 8-bit, whose silence is 0x80; the stream is
+    // signed 16-bit, whose silence is 0, so that whatever the server pads a
+    // clip with (PipeWire fills the rest of its last period with zero bytes)
+    // is silence and not full negative scale. The conversion is exact: a
+    // server's way back to 8 bits gives the clip's bytes again.
+    static std::vector<std::int16_t> toSigned16(std::span<const std::uint8_t> clip)
+    {
+        std::vector<std::int16_t> out(clip.size());
+        std::transform(clip.begin(), clip.end(), out.begin(), [](std::uint8_t s) {
+            return static_cast<std::int16_t>((static_cast<int>(s) - 128) * 256);
+        });
+        return out;
     }
 
     void cork(bool on)
@@ -197,25 +210,53 @@ struct PulseCuePlayer::Engine {
         }
     }
 
-    static void onWritable(pa_stream*, std::size_t bytes, void* self)
+    // Once a clip has been played out the stream is corked, so a quiet
+    // program feeds nothing and wakes nobody. No drain: pipewire-pulse
+    // leaves a stream whose drain was overtaken by a flush and a new clip
+    // silent until the next flush, so the end is found from the server's own
+    // read position instead.
+    void checkEndAfter(pa_usec_t us)
     {
-        static_cast<Engine*>(self)->feed(bytes);
-    }
-
-    static void onUnderflow(pa_stream*, void* self)
-    {
-        auto* engine = static_cast<Engine*>(self);
-        if (!engine->samples.empty() && engine->fed < engine->samples.size()) {
-            engine->underruns.fetch_add(1, std::memory_order_relaxed);
+        if (endTimer == nullptr) {
+            endTimer = pa_context_rttime_new(context, pa_rtclock_now() + us, &Engine::onEndTimer, this);
+        } else {
+            pa_context_rttime_restart(context, endTimer, pa_rtclock_now() + us);
         }
     }
 
-    static void onDrained(pa_stream*, int success, void* self)
+    static void onEndTimer(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self)
     {
         auto* engine = static_cast<Engine*>(self);
-        // Only the drain of the clip fed last gets here: a newer cue cancels it.
-        forget(std::exchange(engine->drain, nullptr));
-        if (success != 0 && engine->stream != nullptr) {
+        if (engine->stream == nullptr || engine->corked) {
+            return;
+        }
+        engine->timingFor = engine->clipNumber;
+        pa_operation* op = pa_stream_update_timing_info(engine->stream, &Engine::onTiming, engine);
+        if (op == nullptr) {
+            engine->checkEndAfter(kEndPollUs);
+        }
+        forget(op);
+    }
+
+    static void onTiming(pa_stream* s, int success, void* self)
+    {
+        auto* engine = static_cast<Engine*>(self);
+        if (engine->stream != s || engine->corked || engine->timingFor != engine->clipNumber) {
+            return; // stopped, or a newer clip was written after the question: its own timer asks again
+        }
+        const pa_timing_info* timing = success != 0 ? pa_stream_get_timing_info(s) : nullptr;
+        const bool playedOut = timing != nullptr && timing->read_index_corrupt == 0 &&
+                               timing->write_index_corrupt == 0 && timing->read_index >= timing->write_index;
+        if (!playedOut) {
+            engine->checkEndAfter(kEndPollUs);
+        } else if (engine->settledFor != engine->clipNumber) {
+            // The server has read it all, but what it read may still be on
+            // its way through the sink (PipeWire's graph holds a period or
+            // more): corking now would drop that. A stream run dry plays
+            // silence, so wait out the sink's latency and a margin first.
+            engine->settledFor = engine->clipNumber;
+            engine->checkEndAfter(timing->sink_usec + kCorkMarginUs);
+        } else {
             engine->cork(true);
         }
     }
@@ -228,6 +269,7 @@ struct PulseCuePlayer::Engine {
             const std::int64_t now = nowNs();
             const auto retryNs = std::chrono::duration_cast<std::chrono::nanoseconds>(options.retryInterval).count();
             if (attempted && now - lastAttemptNs < retryNs) {
+                retryLater(); // too soon to try again
                 return;
             }
             attempted = true;
@@ -256,9 +298,41 @@ struct PulseCuePlayer::Engine {
         // Never start a server of our own: a desktop without one stays silent.
         if (pa_context_connect(context, server, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             dropContext();
+            retryLater();
             return;
         }
         armTimeout();
+    }
+
+    // A cue waiting for the connection is not left until some later cue:
+    // the connection is tried again when the interval allows, for as long as
+    // the cue is fresh enough to be played.
+    bool pendingFresh() const
+    {
+        const auto lifetimeNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(options.pendingCueLifetime).count();
+        return pendingCode != kStopCode && nowNs() - pendingAtNs <= lifetimeNs;
+    }
+
+    void retryLater()
+    {
+        if (!pendingFresh() || retryTimer != nullptr || closing) {
+            return;
+        }
+        const auto retryNs = std::chrono::duration_cast<std::chrono::nanoseconds>(options.retryInterval).count();
+        const std::int64_t waitNs = std::max<std::int64_t>(lastAttemptNs + retryNs - nowNs(), 0);
+        timeval when{};
+        pa_gettimeofday(&when);
+        pa_timeval_add(&when, static_cast<pa_usec_t>(waitNs / 1000 + 1));
+        retryTimer = api->time_new(api, &when, &Engine::onRetry, this);
+    }
+
+    static void onRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self)
+    {
+        auto* engine = static_cast<Engine*>(self);
+        api->time_free(event);
+        engine->retryTimer = nullptr;
+        engine->ensureConnected();
     }
 
     // Until the stream is ready: a server that takes the connection but
@@ -275,6 +349,7 @@ struct PulseCuePlayer::Engine {
     {
         auto* engine = static_cast<Engine*>(self);
         engine->dropContext(); // a server that does not answer counts as none
+        engine->retryLater();
     }
 
     static void onContextState(pa_context* c, void* self)
@@ -287,6 +362,7 @@ struct PulseCuePlayer::Engine {
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
             engine->dropContext();
+            engine->retryLater();
             break;
         default:
             break;
@@ -295,7 +371,7 @@ struct PulseCuePlayer::Engine {
 
     void openStream()
     {
-        const pa_sample_spec format{PA_SAMPLE_U8, kClipRate, 1};
+        const pa_sample_spec format{PA_SAMPLE_S16NE, kClipRate, 1};
         stream = pa_stream_new(context, "cues", &format, nullptr);
         if (stream == nullptr) {
             dropContext();
@@ -303,15 +379,16 @@ struct PulseCuePlayer::Engine {
         }
         armTimeout();
         pa_stream_set_state_callback(stream, &Engine::onStreamState, this);
-        pa_stream_set_write_callback(stream, &Engine::onWritable, this);
-        pa_stream_set_underflow_callback(stream, &Engine::onUnderflow, this);
         const auto bytes = [&format](std::chrono::milliseconds ms) {
             return static_cast<std::uint32_t>(pa_usec_to_bytes(toUsec(ms), &format));
         };
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = bytes(options.buffer);
-        attr.prebuf = static_cast<std::uint32_t>(-1);
+        // No prebuffering: an uncorked stream plays what it holds at once.
+        // With the server's own prebuffer, pipewire-pulse left a clip no
+        // longer than the buffer unplayed after the stream had been corked.
+        attr.prebuf = 0;
         attr.minreq = bytes(options.refill);
         attr.fragsize = static_cast<std::uint32_t>(-1);
         corked = true;
@@ -345,12 +422,9 @@ struct PulseCuePlayer::Engine {
             connectTimer = nullptr;
         }
         const pa_buffer_attr* attr = pa_stream_get_buffer_attr(stream);
-        chunkBytes = attr != nullptr && attr->tlength != static_cast<std::uint32_t>(-1) ? attr->tlength : 256;
-        bufferBytes.store(static_cast<std::uint32_t>(chunkBytes));
+        bufferBytes.store(attr != nullptr ? attr->tlength : 0U);
         link.store(Link::Ready);
-        const auto lifetimeNs =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(options.pendingCueLifetime).count();
-        if (pendingCode != kStopCode && nowNs() - pendingAtNs <= lifetimeNs) {
+        if (pendingFresh()) {
             dropped.fetch_sub(1, std::memory_order_relaxed); // it is played after all
             perform(pendingCode);
         }
@@ -364,17 +438,16 @@ struct PulseCuePlayer::Engine {
         if (stream == nullptr) {
             return;
         }
-        cancelDrain();
+        if (endTimer != nullptr) {
+            api->time_free(endTimer);
+            endTimer = nullptr;
+        }
         pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_set_write_callback(stream, nullptr, nullptr);
-        pa_stream_set_underflow_callback(stream, nullptr, nullptr);
         if (PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) {
             pa_stream_disconnect(stream);
         }
         pa_stream_unref(stream);
         stream = nullptr;
-        samples = {};
-        fed = 0;
         if (context != nullptr && pa_context_get_state(context) == PA_CONTEXT_READY) {
             link.store(Link::Connecting); // the next cue opens a new stream
         }
@@ -435,6 +508,11 @@ PulseCuePlayer::~PulseCuePlayer()
     Engine& e = *engine_;
     if (e.loop != nullptr) {
         pa_threaded_mainloop_lock(e.loop);
+        e.closing = true;
+        if (e.retryTimer != nullptr) {
+            e.api->time_free(e.retryTimer);
+            e.retryTimer = nullptr;
+        }
         e.dropContext();
         e.api->io_free(e.wakeEvent);
         pa_threaded_mainloop_unlock(e.loop);
@@ -485,8 +563,8 @@ PulseCuePlayer::Stats PulseCuePlayer::stats() const
     s.rejected = e.rejected.load();
     s.lastRejection = e.lastRejection.load();
     s.connections = e.connections.load();
-    s.underruns = e.underruns.load();
     s.bufferBytes = e.bufferBytes.load();
+    s.failedWrites = e.failedWrites.load();
     return s;
 }
 

@@ -4,14 +4,56 @@
 #include "sound/WaveReader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace vorantel::testing {
 namespace {
 
-constexpr std::uint8_t kSilence = 128;
+constexpr int kSilence = 128;
 // Long enough that the fade-in at a clip's start is found nowhere else.
 constexpr std::size_t kSignature = 64;
+
+int loudness(std::uint8_t s)
+{
+    return std::abs(static_cast<int>(s) - kSilence);
+}
+
+// Looks for each stray stretch's opening samples inside a clip, and counts
+// the stray samples no clip is loud enough to make.
+void findResumed(std::span<const std::uint8_t> recording, const ClipSamples& clips, RecordingReading& reading)
+{
+    constexpr std::size_t kProbe = 32;
+    int peak = 0;
+    for (const auto& [cue, samples] : clips) {
+        for (std::uint8_t s : samples) {
+            peak = std::max(peak, loudness(s));
+        }
+    }
+    for (const auto& [at, length] : reading.strayRuns) {
+        for (std::size_t i = at; i < at + length; ++i) {
+            reading.loudStrayBytes += loudness(recording[i]) > peak ? 1U : 0U;
+        }
+        if (length < kProbe) {
+            continue;
+        }
+        const auto probe = recording.subspan(at, kProbe);
+        for (const auto& [cue, samples] : clips) {
+            const auto found = std::search(samples.begin(), samples.end(), probe.begin(), probe.end());
+            if (found == samples.end()) {
+                continue;
+            }
+            ResumedClip c;
+            c.cue = cue;
+            c.at = at;
+            c.from = static_cast<std::size_t>(found - samples.begin());
+            c.missing = static_cast<std::size_t>(
+                std::count_if(samples.begin(), found, [](std::uint8_t s) { return s != kSilence; }));
+            reading.resumed.push_back(c);
+            break;
+        }
+    }
+}
 
 } // namespace
 
@@ -35,6 +77,14 @@ std::string describe(const RecordingReading& reading)
     }
     for (const auto& [at, length] : reading.strayRuns) {
         out += "stray at " + std::to_string(at) + " for " + std::to_string(length) + "\n";
+    }
+    for (const ResumedClip& c : reading.resumed) {
+        out += "cue " + std::to_string(static_cast<int>(c.cue)) + " heard only from its sample " +
+               std::to_string(c.from) + " at " + std::to_string(c.at) + ", " + std::to_string(c.missing) +
+               " sounding samples missing\n";
+    }
+    if (reading.loudStrayBytes > 0) {
+        out += std::to_string(reading.loudStrayBytes) + " stray samples louder than any clip\n";
     }
     return out;
 }
@@ -87,6 +137,7 @@ RecordingReading readRecording(std::span<const std::uint8_t> recording, const Cl
             }
         }
     }
+    findResumed(recording, clips, reading);
     return reading;
 }
 

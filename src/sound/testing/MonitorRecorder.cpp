@@ -10,7 +10,8 @@
 namespace vorantel::testing {
 namespace {
 
-constexpr std::size_t kChunkBytes = 64; // about 2.9 ms: arrival times stay fine-grained
+
+constexpr std::size_t kMaxChunkBytes = 4096;
 
 std::int64_t nowNs()
 {
@@ -35,13 +36,19 @@ std::int64_t Recording::timeOfSampleNs(std::size_t i) const
     // of the next few gives the closest one.
     for (int n = 0; chunk != chunks.end() && n < 40; ++chunk, ++n) {
         const auto after = static_cast<std::int64_t>(chunk->end - i);
-        best = std::min(best, chunk->arrivedNs - after * 1'000'000'000 / kRate);
+        best = std::min(best, chunk->arrivedNs - after * 1'000'000'000 / rate);
     }
     return best;
 }
 
 MonitorRecorder::MonitorRecorder(std::string server, std::string source)
     : server_(std::move(server)), source_(std::move(source))
+{
+}
+
+MonitorRecorder::MonitorRecorder(std::string server, std::string source, int rate, std::size_t fragmentBytes)
+    : server_(std::move(server)), source_(std::move(source)), rate_(rate),
+      fragmentBytes_(std::clamp<std::size_t>(fragmentBytes, 1, kMaxChunkBytes))
 {
 }
 
@@ -52,10 +59,11 @@ MonitorRecorder::~MonitorRecorder()
 
 bool MonitorRecorder::start()
 {
-    const pa_sample_spec format{PA_SAMPLE_U8, Recording::kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_U8, static_cast<std::uint32_t>(rate_), 1};
+    recording_.rate = rate_;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = kChunkBytes;
+    attr.fragsize = static_cast<std::uint32_t>(fragmentBytes_);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
     int err = 0;
     simple_ = pa_simple_new(server_.c_str(), "vorantel-recorder", PA_STREAM_RECORD, source_.c_str(), "monitor",
@@ -83,16 +91,17 @@ bool MonitorRecorder::start()
 
 void MonitorRecorder::run()
 {
-    std::uint8_t buffer[kChunkBytes];
+    std::uint8_t buffer[kMaxChunkBytes];
+    const std::size_t size = fragmentBytes_;
     while (!stopping_) {
         int err = 0;
-        if (pa_simple_read(asSimple(simple_), buffer, sizeof buffer, &err) < 0) {
+        if (pa_simple_read(asSimple(simple_), buffer, size, &err) < 0) {
             failed_ = true;
             return;
         }
         const std::int64_t arrived = nowNs();
         std::lock_guard lock(mutex_);
-        recording_.samples.insert(recording_.samples.end(), buffer, buffer + sizeof buffer);
+        recording_.samples.insert(recording_.samples.end(), buffer, buffer + size);
         recording_.chunks.push_back({recording_.samples.size(), arrived});
     }
 }
@@ -108,7 +117,9 @@ Recording MonitorRecorder::stop()
         simple_ = nullptr;
     }
     std::lock_guard lock(mutex_);
-    return std::exchange(recording_, {});
+    Recording out = std::exchange(recording_, {});
+    recording_.rate = rate_;
+    return out;
 }
 
 } // namespace vorantel::testing

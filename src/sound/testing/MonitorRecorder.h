@@ -14,6 +14,7 @@ namespace vorantel::testing {
 
 struct Recording {
     static constexpr int kRate = 22050;
+    int rate = kRate;
     struct Chunk {
         std::size_t end = 0;        // index just past the chunk's last sample
         std::int64_t arrivedNs = 0; // steady-clock time the chunk was read
@@ -29,6 +30,9 @@ struct Recording {
 class MonitorRecorder {
 public:
     MonitorRecorder(std::string server, std::string source);
+    // At another rate, read in fragments of fragmentBytes (a PipeWire graph
+    // runs no longer a period than its promptest client asks for).
+    MonitorRecorder(std::string server, std::string source, int rate, std::size_t fragmentBytes);
     ~MonitorRecorder();
 
     MonitorRecorder(const MonitorRecorder&) = delete;
@@ -47,6 +51,8 @@ private:
     std::string server_;
     std::string source_;
     std::string error_;
+    int rate_ = Recording::kRate;
+    std::size_t fragmentBytes_ = 64; // about 2.9 ms at 22050 Hz: arrival times stay fine-grained
     void* simple_ = nullptr; // pa_simple, kept out of this header
     std::thread thread_;
     std::atomic<bool> stopping_{false};

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -28,15 +29,15 @@ bool exited(pid_t pid, int& status)
     return ::waitpid(pid, &status, WNOHANG) == pid;
 }
 
-// The pulseaudio program on PATH, or an empty path.
-std::filesystem::path pulseAudioProgram()
+// The program called name on PATH, or an empty path.
+std::filesystem::path programOnPath(const std::string& name)
 {
     const char* path = std::getenv("PATH");
     const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
     std::size_t from = 0;
     while (from <= dirs.size()) {
         const std::size_t to = std::min(dirs.find(':', from), dirs.size());
-        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(from, to - from)) / "pulseaudio";
+        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(from, to - from)) / name;
         if (::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
         }
@@ -45,14 +46,83 @@ std::filesystem::path pulseAudioProgram()
     return {};
 }
 
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (auto& s : strings) {
+        pointers.push_back(s.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Waits for ready() while nothing of the stack has exited; false on time-out
+// or exit, with the reason in error.
+template <typename Ready, typename Exited>
+bool waitFor(Ready ready, Exited anyExited, const std::string& what, std::string& error)
+{
+    // Generous: a loaded CI machine may take seconds to bring a server up.
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline) {
+        std::string which;
+        if (anyExited(which)) {
+            error = which + " exited while waiting for " + what;
+            return false;
+        }
+        if (ready()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    error = "no " + what + " within 20 s";
+    return false;
+}
+
+const std::vector<std::string>& pipeWirePrograms()
+{
+    static const std::vector<std::string> programs = {"dbus-daemon", "pipewire", "wireplumber", "pipewire-pulse",
+                                                      "pactl", "pw-metadata"};
+    return programs;
+}
+
 } // namespace
+
+const char* serverName(ServerKind kind)
+{
+    switch (kind) {
+    case ServerKind::PulseAudio:
+        return "PulseAudio";
+    case ServerKind::PipeWire:
+        return "PipeWire";
+    case ServerKind::PipeWire1024:
+        return "PipeWire1024";
+    }
+    return "?";
+}
 
 bool pulseAudioInstalled()
 {
-    return !pulseAudioProgram().empty();
+    return !programOnPath("pulseaudio").empty();
 }
 
-PrivatePulseServer::PrivatePulseServer()
+bool serverInstalled(ServerKind kind)
+{
+    if (kind == ServerKind::PulseAudio) {
+        return pulseAudioInstalled();
+    }
+    return std::all_of(pipeWirePrograms().begin(), pipeWirePrograms().end(),
+                       [](const std::string& p) { return !programOnPath(p).empty(); });
+}
+
+PrivatePulseServer::PrivatePulseServer() : PrivatePulseServer(Setup{}) {}
+
+PrivatePulseServer::PrivatePulseServer(Setup setup) : setup_(setup)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "vorantel-pulse-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) {
@@ -84,7 +154,59 @@ std::string PrivatePulseServer::logTail() const
 
 std::string PrivatePulseServer::address() const
 {
-    return "unix:" + folder_ + "/native";
+    return setup_.kind == ServerKind::PulseAudio ? "unix:" + folder_ + "/native" : "unix:" + folder_ + "/pulse/native";
+}
+
+// Starts args[0] from PATH in a process group of its own, its output in the
+// log. The process goes with the test that started it, even when the test
+// crashes: nothing stays behind on the machine.
+pid_t PrivatePulseServer::spawn(std::vector<std::string> args, const std::vector<std::string>& env) const
+{
+    const std::filesystem::path program = programOnPath(args[0]);
+    if (program.empty()) {
+        return -1;
+    }
+    std::vector<std::string> environment = env;
+    std::vector<char*> argv = pointersTo(args);
+    std::vector<char*> envp = pointersTo(environment);
+    const int log = ::open(logPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        if (log >= 0) {
+            ::dup2(log, 1);
+            ::dup2(log, 2);
+        }
+        ::execve(program.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (pid > 0) {
+        ::setpgid(pid, pid); // also here: no signal to the group can come before it exists
+    }
+    if (log >= 0) {
+        ::close(log);
+    }
+    return pid;
+}
+
+bool PrivatePulseServer::anyExited(std::string& which)
+{
+    for (auto it = pids_.begin(); it != pids_.end(); ++it) {
+        int status = 0;
+        if (exited(*it, status)) {
+            which = "process " + std::to_string(*it) + " (wait status " + std::to_string(status) + ")";
+            pids_.erase(it);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool PrivatePulseServer::start()
@@ -96,6 +218,15 @@ bool PrivatePulseServer::start()
         error_ = "no temporary folder";
         return false;
     }
+    const bool started = setup_.kind == ServerKind::PulseAudio ? startPulseAudio() : startPipeWire();
+    if (!started) {
+        stop();
+    }
+    return started;
+}
+
+bool PrivatePulseServer::startPulseAudio()
+{
     const std::string sink = std::string("module-null-sink sink_name=") + kSinkName +
                              " rate=22050 channels=1 format=u8 norewinds=1";
     const std::string socket = "module-native-protocol-unix auth-anonymous=1 socket=" + folder_ + "/native";
@@ -106,7 +237,7 @@ bool PrivatePulseServer::start()
     // A bare environment: nothing leads the server to the desktop's session,
     // its D-Bus or its X display.
     const char* path = std::getenv("PATH");
-    std::vector<std::string> env = {
+    const std::vector<std::string> env = {
         "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
         "HOME=" + folder_,
         "XDG_RUNTIME_DIR=" + folder_,
@@ -116,86 +247,191 @@ bool PrivatePulseServer::start()
         "DBUS_SESSION_BUS_ADDRESS=disabled:",
         "LANG=C",
     };
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-
-    const std::filesystem::path program = pulseAudioProgram();
-    if (program.empty()) {
+    if (!pulseAudioInstalled()) {
         error_ = "pulseaudio is not installed";
         return false;
     }
     // The server's complaints (run as root, no D-Bus, no cookie) go to its
     // log, not into the test's output; error() quotes the log on failure.
-    const int log = ::open(logPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
+    const pid_t pid = spawn(args, env);
     if (pid < 0) {
-        ::close(log);
         error_ = "cannot start pulseaudio: fork failed";
         return false;
     }
+    pids_ = {pid};
+    if (!waitFor([this] { return answers(); }, [this](std::string& w) { return anyExited(w); },
+                 "answer from pulseaudio", error_)) {
+        error_ += logTail();
+        return false;
+    }
+    return true;
+}
+
+// A bare environment as for PulseAudio, but WirePlumber wants a session bus:
+// it gets one of its own, which starts no services. The machine's system bus
+// is out of reach too.
+std::vector<std::string> PrivatePulseServer::pipeWireEnvironment() const
+{
+    const char* path = std::getenv("PATH");
+    return {
+        "PATH=" + std::string(path != nullptr ? path : "/usr/bin:/bin"),
+        "HOME=" + folder_,
+        "XDG_RUNTIME_DIR=" + folder_,
+        "XDG_CONFIG_HOME=" + folder_ + "/config",
+        "XDG_STATE_HOME=" + folder_ + "/state",
+        "XDG_DATA_HOME=" + folder_ + "/data",
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + folder_ + "/bus",
+        "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + folder_ + "/no-system-bus",
+        "PULSE_SERVER=" + address(),
+        "PULSE_RUNTIME_PATH=" + folder_ + "/pulse",
+        "PIPEWIRE_LOG_SYSTEMD=false",
+        "LANG=C",
+    };
+}
+
+bool PrivatePulseServer::startPipeWire()
+{
+    if (!serverInstalled(setup_.kind)) {
+        error_ = "PipeWire's programs are not all installed (pipewire, wireplumber, pipewire-pulse, pactl, "
+                 "pw-metadata, dbus-daemon)";
+        return false;
+    }
+    const std::string busConfig = folder_ + "/bus.conf";
+    {
+        std::ofstream conf(busConfig);
+        conf << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                "<busconfig><type>session</type><listen>unix:path="
+             << folder_ << "/bus</listen><auth>EXTERNAL</auth>"
+             << "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+    }
+    const std::vector<std::string> env = pipeWireEnvironment();
+    const auto exitedAny = [this](std::string& w) { return anyExited(w); };
+    const auto launch = [&](std::vector<std::string> args) {
+        const pid_t pid = spawn(std::move(args), env);
+        if (pid > 0) {
+            pids_.push_back(pid);
+        }
+        return pid > 0;
+    };
+    if (!launch({"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + busConfig}) ||
+        !waitFor([&] { return exists(folder_ + "/bus"); }, exitedAny, "session bus", error_) ||
+        !launch({"pipewire"}) ||
+        !waitFor([&] { return exists(folder_ + "/pipewire-0"); }, exitedAny, "pipewire socket", error_)) {
+        error_ += logTail();
+        return false;
+    }
+    // The graph's clock before any node: the null sink and the streams are
+    // made at its rate, and the quantum is never chosen without the hold.
+    const std::string rate = std::to_string(setup_.pipeWireRate);
+    const bool clocked =
+        runTool({"pw-metadata", "-n", "settings", "0", "clock.force-rate", rate}) &&
+        (setup_.kind != ServerKind::PipeWire1024 ||
+         runTool({"pw-metadata", "-n", "settings", "0", "clock.force-quantum", "1024"}));
+    if (!clocked || !launch({"wireplumber"}) || !launch({"pipewire-pulse"}) ||
+        !waitFor([this] { return answers(); }, exitedAny, "answer from pipewire-pulse", error_)) {
+        error_ = (clocked ? error_ : "pw-metadata failed") + logTail();
+        return false;
+    }
+    if (!runTool({"pactl", "load-module", "module-null-sink", std::string("sink_name=") + kSinkName,
+                  "rate=" + rate, "channels=1", "format=u8"})) {
+        error_ = "pactl could not load the null sink" + logTail();
+        return false;
+    }
+    // WirePlumber links streams to the default sink; once it has made the
+    // null sink the default, it is at work.
+    if (!waitFor([this] { return pipeWireSinkReady(); }, exitedAny, "null sink as WirePlumber's default", error_)) {
+        error_ += logTail();
+        return false;
+    }
+    return true;
+}
+
+bool PrivatePulseServer::runTool(std::vector<std::string> args, std::string* output) const
+{
+    int pipeFds[2] = {-1, -1};
+    if (output != nullptr && ::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    const std::filesystem::path program = programOnPath(args[0]);
+    std::vector<std::string> environment = pipeWireEnvironment();
+    std::vector<char*> argv = pointersTo(args);
+    std::vector<char*> envp = pointersTo(environment);
+    const int log = ::open(logPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const pid_t pid = program.empty() ? -1 : ::fork();
     if (pid == 0) {
-        // The server goes with the test that started it, even when the test
-        // crashes: nothing stays behind on the machine.
+        ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) {
-            ::_exit(127);
-        }
-        if (log >= 0) {
-            ::dup2(log, 1);
-            ::dup2(log, 2);
-        }
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        ::dup2(output != nullptr ? pipeFds[1] : log, 1);
+        ::dup2(log, 2);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
     if (log >= 0) {
         ::close(log);
     }
-    pid_ = pid;
-    // Generous: a loaded CI machine may take seconds to bring a server up.
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline) {
-        int status = 0;
-        if (exited(pid_, status)) {
-            pid_ = -1;
-            error_ = "pulseaudio exited at start-up (wait status " + std::to_string(status) + ")" + logTail();
-            return false;
-        }
-        if (answers()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (output != nullptr) {
+        ::close(pipeFds[1]);
     }
-    error_ = "pulseaudio did not answer within 20 s" + logTail();
-    stop();
-    return false;
+    if (pid < 0) {
+        if (output != nullptr) {
+            ::close(pipeFds[0]);
+        }
+        return false;
+    }
+    if (output != nullptr) {
+        ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    bool done = false;
+    while (!done) {
+        done = exited(pid, status);
+        if (output != nullptr) {
+            char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+                output->append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        if (!done && Clock::now() > deadline) {
+            ::kill(-pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            status = -1;
+            break;
+        }
+        if (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    if (output != nullptr) {
+        ::close(pipeFds[0]);
+    }
+    return status == 0;
 }
 
 void PrivatePulseServer::stop()
 {
-    if (!running()) {
-        return;
-    }
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!exited(pid_, status)) {
-        if (Clock::now() > deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            break;
+    // Last started, first stopped: the clients before the daemons they use.
+    for (auto it = pids_.rbegin(); it != pids_.rend(); ++it) {
+        const pid_t pid = *it;
+        ::kill(-pid, SIGTERM);
+        int status = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!exited(pid, status)) {
+            if (Clock::now() > deadline) {
+                ::kill(-pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::kill(-pid, SIGKILL); // whatever it started in its group goes with it
     }
-    pid_ = -1;
+    pids_.clear();
 }
 
 // Connects a client of its own, runs ask(context, done) once the context is
@@ -231,11 +467,29 @@ bool PrivatePulseServer::withContext(Ask ask) const
 
 bool PrivatePulseServer::answers() const
 {
-    struct stat info {};
-    if (::stat((folder_ + "/native").c_str(), &info) != 0) {
+    if (!exists(address().substr(5))) {
         return false;
     }
     return withContext([](pa_context*, bool& done) { done = true; });
+}
+
+bool PrivatePulseServer::pipeWireSinkReady() const
+{
+    struct Query {
+        bool isDefault = false;
+        bool* done = nullptr;
+    } query;
+    withContext([&query](pa_context* context, bool& done) {
+        query.done = &done;
+        const auto onInfo = [](pa_context*, const pa_server_info* info, void* self) {
+            auto* q = static_cast<Query*>(self);
+            q->isDefault = info != nullptr && info->default_sink_name != nullptr &&
+                           std::string(info->default_sink_name) == kSinkName;
+            *q->done = true;
+        };
+        pa_operation_unref(pa_context_get_server_info(context, onInfo, &query));
+    });
+    return query.isDefault;
 }
 
 PrivatePulseServer::PlaybackStreams PrivatePulseServer::playbackStreams() const

@@ -1,4 +1,5 @@
-// Against a real PulseAudio server (a null sink, recorded from its monitor),
+// Against a real server, PulseAudio and PipeWire alike (a null sink,
+// recorded from its monitor),
 // the player sounds every cue from its first sample, a new cue cuts off the
 // one that is sounding, stop and malformed clips silence it, a quiet player
 // leaves its stream corked, the bytes of the sounding clip stay alive, and
@@ -64,14 +65,20 @@ bool recordPair(SoundServerFixture& f, const std::function<void()>& first, const
     return asked <= limit;
 }
 
-TEST_F(CuePlayerServerTest, AMissDuringTheCorrectTicksCutsThemOffAndBuzzesFromItsStart)
+TEST_P(CuePlayerServerTest, AMissDuringTheCorrectTicksCutsThemOffAndBuzzesFromItsStart)
 {
     auto player = connectedPlayer();
+    // A quantum held at 1024 samples at 22050 Hz (46 ms) is longer than the
+    // ticks' 909 audible samples: a miss can only take over at the next
+    // period, when the ticks are over, and must come after the server has
+    // begun them (they start two periods after the request).
+    const bool periodOutlastsTicks = server.kind() == ServerKind::PipeWire1024;
+    const auto gap = periodOutlastsTicks ? 60ms : 20ms;
     for (int attempt = 0; attempt < 5; ++attempt) {
         Recording r;
         if (!recordPair(
-                *this, [&] { player->play(Cue::Correct); }, [&] { player->play(Cue::Miss); }, 20ms, 30ms, r)) {
-            continue; // the two requests were not within 30 ms of each other
+                *this, [&] { player->play(Cue::Correct); }, [&] { player->play(Cue::Miss); }, gap, gap + 10ms, r)) {
+            continue; // the two requests were not within gap + 10 ms of each other
         }
         const RecordingReading reading = readRecording(r.samples, clips);
         if (cuesOf(reading) == std::vector<Cue>{Cue::Miss}) {
@@ -80,7 +87,9 @@ TEST_F(CuePlayerServerTest, AMissDuringTheCorrectTicksCutsThemOffAndBuzzesFromIt
         ASSERT_EQ(cuesOf(reading), (std::vector<Cue>{Cue::Correct, Cue::Miss}));
         const HeardClip& tick = reading.clips[0];
         const HeardClip& buzz = reading.clips[1];
-        EXPECT_FALSE(tick.full) << "the ticks were cut off";
+        if (!periodOutlastsTicks) {
+            EXPECT_FALSE(tick.full) << "the ticks were cut off";
+        }
         EXPECT_GT(tick.heard, 0U);
         EXPECT_TRUE(buzz.full) << "the buzz sounded from its first sample to its last";
         EXPECT_GE(buzz.start + buzz.audible, tick.start + tick.audible + tick.heard - 16)
@@ -88,10 +97,10 @@ TEST_F(CuePlayerServerTest, AMissDuringTheCorrectTicksCutsThemOffAndBuzzesFromIt
         EXPECT_EQ(reading.strayBytes, 0U) << "nothing of the ticks sounded after the cut";
         return;
     }
-    FAIL() << "could not ask for two cues 30 ms apart in five attempts";
+    FAIL() << "could not ask for two cues within " << (gap + 10ms).count() << " ms of each other, with the ticks sounding, in five attempts";
 }
 
-TEST_F(CuePlayerServerTest, ABurstAtTwentyCuesASecondKeepsUpAndEndsInSilenceWithTheStreamCorked)
+TEST_P(CuePlayerServerTest, ABurstAtTwentyCuesASecondKeepsUpAndEndsInSilenceWithTheStreamCorked)
 {
     auto player = connectedPlayer();
     std::vector<Cue> asked;
@@ -119,7 +128,7 @@ TEST_F(CuePlayerServerTest, ABurstAtTwentyCuesASecondKeepsUpAndEndsInSilenceWith
         EXPECT_FALSE(reading.clips[i].full && reading.clips[i].cue == Cue::LessonEnd)
             << "a 534 ms clip cannot end within 50 ms";
     }
-    EXPECT_EQ(reading.strayBytes, 0U) << "every cut-off was clean\n" << describe(reading) << "underruns " << player->stats().underruns << " buffer " << player->stats().bufferBytes;
+    EXPECT_EQ(reading.strayBytes, 0U) << "every cut-off was clean\n" << describe(reading) << "buffer " << player->stats().bufferBytes;
     EXPECT_TRUE(endsInSilence(r, 300ms));
     EXPECT_TRUE(eventually([&] {
         const auto streams = server.playbackStreams();
@@ -127,7 +136,7 @@ TEST_F(CuePlayerServerTest, ABurstAtTwentyCuesASecondKeepsUpAndEndsInSilenceWith
     })) << "a quiet player leaves its stream corked";
 }
 
-TEST_F(CuePlayerServerTest, ACueAskedForWhileConnectingSoundsOnceConnected)
+TEST_P(CuePlayerServerTest, ACueAskedForWhileConnectingSoundsOnceConnected)
 {
     // As at start-up: the mode cue is asked for right after the player is made.
     std::unique_ptr<PulseCuePlayer> player;
@@ -146,7 +155,45 @@ TEST_F(CuePlayerServerTest, ACueAskedForWhileConnectingSoundsOnceConnected)
     EXPECT_EQ(player->stats().dropped, 0U);
 }
 
-TEST_F(CuePlayerServerTest, StopEndsTheSoundingClip)
+TEST_P(CuePlayerServerTest, ACueAskedForBeforeTheServerIsUpSoundsOnceItIsUnlessItHasGoneStale)
+{
+    struct Row {
+        const char* what;
+        std::chrono::milliseconds lifetime;
+        bool played;
+    };
+    // The server comes up well after the cue: a cue still fresh then is
+    // played without any later cue to carry it; a stale one is dropped.
+    const Row rows[] = {
+        {"fresh when the server is up", 30s, true},
+        {"stale by then", 50ms, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        server.stop();
+        PulseCuePlayer::Options options;
+        options.server = server.address();
+        options.pendingCueLifetime = row.lifetime;
+        auto player = std::make_unique<PulseCuePlayer>(&loadCueClip, options);
+        player->play(Cue::ModeSelect); // as at start-up, right after the player is made
+        ASSERT_TRUE(eventually([&] { return player->link() == PulseCuePlayer::Link::NoServer; }));
+        std::this_thread::sleep_for(300ms); // past the retry interval: at least one more attempt fails
+        ASSERT_TRUE(server.start()) << server.error();
+        if (row.played) {
+            EXPECT_TRUE(eventually([&] { return player->stats().started == 1; }))
+                << "the cue sounded once the server was up, with no later cue";
+            EXPECT_EQ(player->stats().dropped, 0U);
+        } else {
+            const std::uint64_t attempts = player->stats().connections;
+            std::this_thread::sleep_for(1s);
+            EXPECT_EQ(player->stats().started, 0U) << "a stale cue is not played late";
+            EXPECT_EQ(player->stats().dropped, 1U);
+            EXPECT_EQ(player->stats().connections, attempts) << "nothing is retried for a stale cue";
+        }
+    }
+}
+
+TEST_P(CuePlayerServerTest, StopEndsTheSoundingClip)
 {
     auto player = connectedPlayer();
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -166,7 +213,7 @@ TEST_F(CuePlayerServerTest, StopEndsTheSoundingClip)
     FAIL() << "could not stop within 300 ms in five attempts";
 }
 
-TEST_F(CuePlayerServerTest, AMalformedClipIsSilenceAndStillCutsOffTheSoundingOne)
+TEST_P(CuePlayerServerTest, AMalformedClipIsSilenceAndStillCutsOffTheSoundingOne)
 {
     auto player = connectedPlayer([](Cue cue) -> ClipBytes {
         if (cue == Cue::Miss) {
@@ -193,7 +240,7 @@ TEST_F(CuePlayerServerTest, AMalformedClipIsSilenceAndStillCutsOffTheSoundingOne
     FAIL() << "could not ask for two cues 300 ms apart in five attempts";
 }
 
-TEST_F(CuePlayerServerTest, KeepsTheSoundingClipsBytesAliveAndLetsThePreviousOnesGo)
+TEST_P(CuePlayerServerTest, KeepsTheSoundingClipsBytesAliveAndLetsThePreviousOnesGo)
 {
     std::vector<std::weak_ptr<const std::vector<std::uint8_t>>> handedOut;
     std::mutex mutex;
@@ -218,7 +265,7 @@ TEST_F(CuePlayerServerTest, KeepsTheSoundingClipsBytesAliveAndLetsThePreviousOne
     EXPECT_FALSE(alive(1)) << "nothing outlives the player";
 }
 
-TEST_F(CuePlayerServerTest, SoundComesBackWhenTheServerDoes)
+TEST_P(CuePlayerServerTest, SoundComesBackWhenTheServerDoes)
 {
     auto player = connectedPlayer();
     server.stop();
@@ -228,7 +275,12 @@ TEST_F(CuePlayerServerTest, SoundComesBackWhenTheServerDoes)
         player->play(c);
         EXPECT_LT(Clock::now() - t0, 100ms) << "a cue without a server returns at once";
     }
+    const auto lastAsked = Clock::now();
     ASSERT_TRUE(server.start()) << server.error();
+    // The last of those cues may still be fresh enough to be played once the
+    // server is up: let it sound (or go stale) before the recording starts.
+    eventually([&] { return player->stats().started >= 1 || Clock::now() - lastAsked > 1500ms; });
+    std::this_thread::sleep_for(200ms); // longer than the correct-key ticks, the last cue asked
 
     std::vector<Cue> asked(std::begin(kAllCues), std::end(kAllCues));
     const Recording r = record(
@@ -244,10 +296,12 @@ TEST_F(CuePlayerServerTest, SoundComesBackWhenTheServerDoes)
     ASSERT_GE(heard.size(), 3U) << "sound is back within two cues\n" << describe(reading);
     EXPECT_TRUE(std::equal(asked.end() - 3, asked.end(), heard.end() - 3));
     for (const HeardClip& c : reading.clips) {
-        EXPECT_TRUE(c.full) << "cue " << static_cast<int>(c.cue);
+        EXPECT_TRUE(c.full) << "cue " << static_cast<int>(c.cue) << "\n" << describe(reading);
     }
-    EXPECT_EQ(reading.strayBytes, 0U);
+    EXPECT_EQ(reading.strayBytes, 0U) << describe(reading);
 }
+
+VORANTEL_ON_EVERY_SERVER(CuePlayerServerTest);
 
 } // namespace
 } // namespace vorantel::testing

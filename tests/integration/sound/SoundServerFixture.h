@@ -1,5 +1,6 @@
-// A private PulseAudio server, a player connected to it and a recorder of
-// its monitor, for the tests that listen to what the player really sounds.
+// A private sound server (PulseAudio, or PipeWire at its own quantum or held
+// at 1024), a player connected to it and a recorder of its monitor, for the
+// tests that listen to what the player really sounds on each of them.
 #pragma once
 
 #include "sound/CueClips.h"
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <thread>
 
 namespace vorantel::testing {
@@ -32,11 +35,12 @@ inline bool eventually(const std::function<bool()>& cond, std::chrono::milliseco
     return true;
 }
 
-class SoundServerFixture : public ::testing::Test {
+class SoundServerFixture : public ::testing::TestWithParam<ServerKind> {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(pulseAudioInstalled()) << "the sound tests need pulseaudio (scripts/install-deps test)";
+        ASSERT_TRUE(serverInstalled(GetParam()))
+            << "the sound tests need " << serverName(GetParam()) << " (scripts/install-deps test)";
         ASSERT_TRUE(server.start()) << server.error();
     }
 
@@ -60,8 +64,25 @@ public:
         return recorder.stop();
     }
 
-    PrivatePulseServer server;
+    PrivatePulseServer server{PrivatePulseServer::Setup{GetParam()}};
     ClipSamples clips = builtInClipSamples();
 };
+
+// Names the server in test output.
+inline void PrintTo(ServerKind kind, std::ostream* out)
+{
+    *out << serverName(kind);
+}
+
+inline std::string serverTestName(const ::testing::TestParamInfo<ServerKind>& info)
+{
+    return serverName(info.param);
+}
+
+#define VORANTEL_ON_EVERY_SERVER(Suite)                                                                          \
+    INSTANTIATE_TEST_SUITE_P(Servers, Suite,                                                                    \
+                             ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire,                     \
+                                               ServerKind::PipeWire1024),                                        \
+                             serverTestName)
 
 } // namespace vorantel::testing

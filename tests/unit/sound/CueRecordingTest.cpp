@@ -79,6 +79,39 @@ TEST_F(CueRecordingTest, AClipResumedMidwayOrATailLeftAfterACutIsStray)
     EXPECT_GT(reading.strayBytes, 300U);
 }
 
+TEST_F(CueRecordingTest, AClipMissingItsAttackIsNamedWithHowMuchOfItIsMissing)
+{
+    Bytes r;
+    silence(r, 300);
+    const std::size_t audible = readRecording(clips.at(Cue::LessonStart), clips).clips.at(0).audible;
+    clip(r, Cue::LessonStart, audible + 44, SIZE_MAX); // its first 2 ms never sounded
+    silence(r, 300);
+    const RecordingReading reading = readRecording(r, clips);
+    EXPECT_TRUE(reading.clips.empty());
+    ASSERT_EQ(reading.resumed.size(), 1U) << describe(reading);
+    EXPECT_EQ(reading.resumed[0].cue, Cue::LessonStart);
+    EXPECT_EQ(reading.resumed[0].at, 300U);
+    EXPECT_EQ(reading.resumed[0].from, audible + 44);
+    EXPECT_GT(reading.resumed[0].missing, 0U);
+    EXPECT_LE(reading.resumed[0].missing, 44U);
+    EXPECT_EQ(reading.loudStrayBytes, 0U) << "the rest of a clip is never louder than the clip";
+}
+
+TEST_F(CueRecordingTest, ZeroBytesAfterAClipAreALoudStrayAndNotPartOfIt)
+{
+    Bytes r;
+    silence(r, 200);
+    clip(r, Cue::Correct, 0, SIZE_MAX);
+    r.insert(r.end(), 113, 0); // unsigned 8-bit zero: full negative scale
+    silence(r, 200);
+    const RecordingReading reading = readRecording(r, clips);
+    ASSERT_EQ(reading.clips.size(), 1U);
+    EXPECT_TRUE(reading.clips[0].full);
+    EXPECT_EQ(reading.strayBytes, 113U);
+    EXPECT_EQ(reading.loudStrayBytes, 113U);
+    EXPECT_TRUE(reading.resumed.empty());
+}
+
 TEST_F(CueRecordingTest, SilenceHoldsNoClip)
 {
     Bytes r(5000, 128);
