@@ -58,9 +58,9 @@ int main(int argc, char** argv)
         box->close();
     };
     const auto faultBox = vorantel::testing::whenModalOpens(QStringLiteral("faultBox"), report);
-    const auto result = vorantel::testing::whenModalOpens(QStringLiteral("frmResult"), [](QWidget* window) {
+    const auto result = vorantel::testing::whenModalOpens(QStringLiteral("frmResult"), [](QWidget* resultWindow) {
         std::printf("result window opened\n");
-        window->close();
+        resultWindow->close();
     }, 5000, false);
 
     QTimer::singleShot(50, &window, [&window, where] {
