@@ -101,8 +101,8 @@ int renderIco(const char* outputPath, int count, char** sourcePaths)
     for (int i = 0; i < count; ++i) {
         ico.append(static_cast<char>(images[i].width() % 256)); // 0 stands for 256
         ico.append(static_cast<char>(images[i].height() % 256));
-        ico.append('\0'); // no palette
-        ico.append('\0'); // reserved
+        ico.append('\0');              // no palette
+        ico.append('\0');              // reserved
         appendLittleEndian16(ico, 1);  // colour planes
         appendLittleEndian16(ico, 32); // bits per pixel
         appendLittleEndian32(ico, pngs[i].size());

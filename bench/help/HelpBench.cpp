@@ -12,8 +12,8 @@ namespace {
 
 std::string contentsWithAmpersands(std::size_t count)
 {
-    return "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"" + std::string(count, '&')
-           + "\"><param name=\"Local\" value=\"a.htm\"></OBJECT></UL>";
+    return "<UL><LI><OBJECT type=\"text/sitemap\"><param name=\"Name\" value=\"" + std::string(count, '&') +
+           "\"><param name=\"Local\" value=\"a.htm\"></OBJECT></UL>";
 }
 
 void BM_SitemapOfAmpersands(benchmark::State& state)

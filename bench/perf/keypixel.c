@@ -39,7 +39,7 @@
 
 enum { NOISE_MARGIN = 6 };
 
-static Display *dpy;
+static Display* dpy;
 static Window root;
 static int damage_event_base;
 
@@ -50,7 +50,7 @@ static int64_t now_ns(void)
     return (int64_t)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-static void die(const char *what)
+static void die(const char* what)
 {
     fprintf(stderr, "keypixel: %s\n", what);
     exit(2);
@@ -59,19 +59,16 @@ static void die(const char *what)
 static void sleep_until(int64_t t)
 {
     struct timespec ts = {(time_t)(t / 1000000000LL), (long)(t % 1000000000LL)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, NULL) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, NULL) == EINTR) {}
 }
 
 /* Waits until an event is queued or the deadline passes; 1 if an event is there. */
 static int wait_event(int64_t deadline)
 {
     for (;;) {
-        if (XPending(dpy))
-            return 1;
+        if (XPending(dpy)) return 1;
         int64_t left = deadline - now_ns();
-        if (left <= 0)
-            return 0;
+        if (left <= 0) return 0;
         struct pollfd p = {ConnectionNumber(dpy), POLLIN, 0};
         int ms = (int)((left + 999999) / 1000000);
         poll(&p, 1, ms);
@@ -82,78 +79,76 @@ static int wait_event(int64_t deadline)
 
 typedef struct {
     Window win;
-    int x, y, w, h;          /* on the root window */
-    uint32_t *ref;           /* last picture, w*h pixels */
-    unsigned char *noise;    /* 1 where pixels change by themselves */
+    int x, y, w, h;       /* on the root window */
+    uint32_t* ref;        /* last picture, w*h pixels */
+    unsigned char* noise; /* 1 where pixels change by themselves */
 } Target;
 
-static void target_geometry(Target *t)
+static void target_geometry(Target* t)
 {
     XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy, t->win, &a))
-        die("no such window");
+    if (!XGetWindowAttributes(dpy, t->win, &a)) die("no such window");
     Window child;
     XTranslateCoordinates(dpy, t->win, root, 0, 0, &t->x, &t->y, &child);
     t->w = a.width;
     t->h = a.height;
     t->ref = calloc((size_t)t->w * (size_t)t->h, sizeof(uint32_t));
     t->noise = calloc((size_t)t->w * (size_t)t->h, 1);
-    if (!t->ref || !t->noise)
-        die("out of memory");
+    if (!t->ref || !t->noise) die("out of memory");
 }
 
 /* Grabs the part (x, y, w, h) of the window, in window coordinates, into out
  * (a w*h buffer). Coordinates are clipped to the window by the caller. */
-static void grab(const Target *t, int x, int y, int w, int h, uint32_t *out)
+static void grab(const Target* t, int x, int y, int w, int h, uint32_t* out)
 {
-    XImage *img = XGetImage(dpy, root, t->x + x, t->y + y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
-    if (!img)
-        die("XGetImage failed");
+    XImage* img = XGetImage(dpy, root, t->x + x, t->y + y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+    if (!img) die("XGetImage failed");
     for (int r = 0; r < h; r++) {
         if (img->bits_per_pixel == 32) {
-            memcpy(out + (size_t)r * (size_t)w, img->data + (size_t)r * (size_t)img->bytes_per_line,
-                   (size_t)w * 4);
+            memcpy(out + (size_t)r * (size_t)w, img->data + (size_t)r * (size_t)img->bytes_per_line, (size_t)w * 4);
         } else {
-            for (int c = 0; c < w; c++)
-                out[(size_t)r * (size_t)w + (size_t)c] = (uint32_t)XGetPixel(img, c, r);
+            for (int c = 0; c < w; c++) out[(size_t)r * (size_t)w + (size_t)c] = (uint32_t)XGetPixel(img, c, r);
         }
     }
     XDestroyImage(img);
 }
 
-static void grab_all(Target *t) { grab(t, 0, 0, t->w, t->h, t->ref); }
+static void grab_all(Target* t)
+{
+    grab(t, 0, 0, t->w, t->h, t->ref);
+}
 
 /* Clips a root-window rectangle to the window; 0 if nothing is left. */
-static int clip(const Target *t, int rx, int ry, int rw, int rh, int *x, int *y, int *w, int *h)
+static int clip(const Target* t, int rx, int ry, int rw, int rh, int* x, int* y, int* w, int* h)
 {
     int x0 = rx - t->x, y0 = ry - t->y, x1 = x0 + rw, y1 = y0 + rh;
     if (x0 < 0) x0 = 0;
     if (y0 < 0) y0 = 0;
     if (x1 > t->w) x1 = t->w;
     if (y1 > t->h) y1 = t->h;
-    if (x1 <= x0 || y1 <= y0)
-        return 0;
-    *x = x0; *y = y0; *w = x1 - x0; *h = y1 - y0;
+    if (x1 <= x0 || y1 <= y0) return 0;
+    *x = x0;
+    *y = y0;
+    *w = x1 - x0;
+    *h = y1 - y0;
     return 1;
 }
 
 /* Compares the area of a damage event with the last picture. Returns the
  * number of changed pixels outside the noise; with learn set, takes the
  * new picture as the reference and marks what changed as noise. */
-static long changed_pixels(Target *t, const XDamageNotifyEvent *e, int learn)
+static long changed_pixels(Target* t, const XDamageNotifyEvent* e, int learn)
 {
     int x, y, w, h;
-    if (!clip(t, e->area.x, e->area.y, e->area.width, e->area.height, &x, &y, &w, &h))
-        return 0;
-    static uint32_t *buf;
+    if (!clip(t, e->area.x, e->area.y, e->area.width, e->area.height, &x, &y, &w, &h)) return 0;
+    static uint32_t* buf;
     static size_t cap;
     size_t n = (size_t)w * (size_t)h;
     if (n > cap) {
         free(buf);
         buf = malloc(n * sizeof *buf);
         cap = n;
-        if (!buf)
-            die("out of memory");
+        if (!buf) die("out of memory");
     }
     int quiet = 1;
     for (int r = 0; r < h && quiet; r++)
@@ -162,8 +157,7 @@ static long changed_pixels(Target *t, const XDamageNotifyEvent *e, int learn)
                 quiet = 0;
                 break;
             }
-    if (quiet && !learn)
-        return 0;
+    if (quiet && !learn) return 0;
     grab(t, x, y, w, h, buf);
     long diff = 0;
     int bx0 = w, by0 = h, bx1 = -1, by1 = -1;
@@ -191,14 +185,12 @@ static long changed_pixels(Target *t, const XDamageNotifyEvent *e, int learn)
         for (int r = by0 - m; r <= by1 + m; r++)
             for (int c = bx0 - m; c <= bx1 + m; c++) {
                 int wx = x + c, wy = y + r;
-                if (wx >= 0 && wy >= 0 && wx < t->w && wy < t->h)
-                    t->noise[(size_t)wy * (size_t)t->w + (size_t)wx] = 1;
+                if (wx >= 0 && wy >= 0 && wx < t->w && wy < t->h) t->noise[(size_t)wy * (size_t)t->w + (size_t)wx] = 1;
             }
     }
     if (learn) {
         for (int r = 0; r < h; r++)
-            memcpy(t->ref + (size_t)(y + r) * (size_t)t->w + (size_t)x, buf + (size_t)r * (size_t)w,
-                   (size_t)w * 4);
+            memcpy(t->ref + (size_t)(y + r) * (size_t)t->w + (size_t)x, buf + (size_t)r * (size_t)w, (size_t)w * 4);
     }
     return diff;
 }
@@ -214,14 +206,13 @@ static void drain(void)
 
 /* Waits up to timeout for a real change outside the noise; returns the
  * time it was seen, or -1. */
-static int64_t wait_change(Target *t, int64_t deadline)
+static int64_t wait_change(Target* t, int64_t deadline)
 {
     while (wait_event(deadline)) {
         XEvent ev;
         XNextEvent(dpy, &ev);
         int64_t seen = now_ns();
-        if (ev.type == damage_event_base + XDamageNotify &&
-            changed_pixels(t, (XDamageNotifyEvent *)&ev, 0) > 0)
+        if (ev.type == damage_event_base + XDamageNotify && changed_pixels(t, (XDamageNotifyEvent*)&ev, 0) > 0)
             return seen;
     }
     return -1;
@@ -246,7 +237,7 @@ static int prompt_pixel(uint32_t p)
 
 /* Reads the first glyph of the prompt from the last picture; the whole prompt's
  * signature (count of its pixels and their bounds) goes to sig. */
-static int first_glyph(const Target *t, Glyph *g, long sig[5])
+static int first_glyph(const Target* t, Glyph* g, long sig[5])
 {
     int minx = t->w, maxx = -1, miny = t->h, maxy = -1;
     long count = 0;
@@ -260,16 +251,17 @@ static int first_glyph(const Target *t, Glyph *g, long sig[5])
                 if (y < miny) miny = y;
                 if (y > maxy) maxy = y;
             }
-    sig[0] = count; sig[1] = minx; sig[2] = maxx; sig[3] = miny; sig[4] = maxy;
-    if (!count)
-        return 0;
+    sig[0] = count;
+    sig[1] = minx;
+    sig[2] = maxx;
+    sig[3] = miny;
+    sig[4] = maxy;
+    if (!count) return 0;
     int x1 = minx;
     for (; x1 <= maxx; x1++) {
         int any = 0;
-        for (int y = miny; y <= maxy && !any; y++)
-            any = prompt_pixel(t->ref[(size_t)y * (size_t)t->w + (size_t)x1]);
-        if (!any)
-            break;
+        for (int y = miny; y <= maxy && !any; y++) any = prompt_pixel(t->ref[(size_t)y * (size_t)t->w + (size_t)x1]);
+        if (!any) break;
     }
     /* The glyph's own rows: prompts of other digits reach higher or lower. */
     int gy0 = maxy, gy1 = miny;
@@ -281,8 +273,7 @@ static int first_glyph(const Target *t, Glyph *g, long sig[5])
             }
     g->w = x1 - minx;
     g->h = gy1 - gy0 + 1;
-    if (g->w > 160 || g->h > 160 || g->h <= 0)
-        return 0;
+    if (g->w > 160 || g->h > 160 || g->h <= 0) return 0;
     for (int y = 0; y < g->h; y++)
         for (int x = 0; x < g->w; x++) {
             uint32_t p = t->ref[(size_t)(gy0 + y) * (size_t)t->w + (size_t)(minx + x)];
@@ -293,10 +284,9 @@ static int first_glyph(const Target *t, Glyph *g, long sig[5])
 
 /* Mean difference of two glyph pictures, the best over shifts of a pixel
  * either way (the same digit lands on different sub-pixel positions). */
-static long glyph_distance(const Glyph *a, const Glyph *b)
+static long glyph_distance(const Glyph* a, const Glyph* b)
 {
-    if (abs(a->w - b->w) > 2 || abs(a->h - b->h) > 2)
-        return 1L << 40;
+    if (abs(a->w - b->w) > 2 || abs(a->h - b->h) > 2) return 1L << 40;
     long best = 1L << 40;
     for (int dy = -1; dy <= 1; dy++)
         for (int dx = -1; dx <= 1; dx++) {
@@ -308,8 +298,7 @@ static long glyph_distance(const Glyph *a, const Glyph *b)
                     d += labs((long)a->px[y * a->w + x] - pb);
                     n++;
                 }
-            if (n && d / n < best)
-                best = d / n;
+            if (n && d / n < best) best = d / n;
         }
     return best;
 }
@@ -327,15 +316,13 @@ static KeyCode keycode_of(char c)
 {
     /* A printable ASCII character's keysym is its own code (XK_semicolon is
      * 0x3b); XStringToKeysym wants the keysym's name ("semicolon") instead. */
-    if ((unsigned char)c < 0x20 || (unsigned char)c > 0x7e)
-        die("only printable ASCII keys are typed");
+    if ((unsigned char)c < 0x20 || (unsigned char)c > 0x7e) die("only printable ASCII keys are typed");
     KeyCode k = XKeysymToKeycode(dpy, (KeySym)(unsigned char)c);
-    if (!k)
-        die("no key code for a character");
+    if (!k) die("no key code for a character");
     return k;
 }
 
-static void learn_noise(Target *t, int ms)
+static void learn_noise(Target* t, int ms)
 {
     drain();
     grab_all(t);
@@ -343,12 +330,10 @@ static void learn_noise(Target *t, int ms)
     while (wait_event(deadline)) {
         XEvent ev;
         XNextEvent(dpy, &ev);
-        if (ev.type == damage_event_base + XDamageNotify)
-            changed_pixels(t, (XDamageNotifyEvent *)&ev, 1);
+        if (ev.type == damage_event_base + XDamageNotify) changed_pixels(t, (XDamageNotifyEvent*)&ev, 1);
     }
     long n = 0;
-    for (size_t i = 0; i < (size_t)t->w * (size_t)t->h; i++)
-        n += t->noise[i];
+    for (size_t i = 0; i < (size_t)t->w * (size_t)t->h; i++) n += t->noise[i];
     printf("noise %ld\n", n);
 }
 
@@ -358,7 +343,7 @@ enum { QUIET_MS = 25, QUIET_MAX_MS = 1000 };
  * shown no change for QUIET_MS (an animation of the last key still running
  * would otherwise answer the next one), at most QUIET_MAX_MS. Leaves the
  * still picture as the reference; 0 if the window never came to rest. */
-static int start_round(Target *t, int64_t *next, int interval)
+static int start_round(Target* t, int64_t* next, int interval)
 {
     sleep_until(*next - (int64_t)QUIET_MS * 1000000);
     *next += (int64_t)interval * 1000000;
@@ -366,45 +351,54 @@ static int start_round(Target *t, int64_t *next, int interval)
     for (;;) {
         drain();
         grab_all(t);
-        if (wait_change(t, now_ns() + (int64_t)QUIET_MS * 1000000) < 0)
-            return 1;
-        if (now_ns() > give_up)
-            return 0;
+        if (wait_change(t, now_ns() + (int64_t)QUIET_MS * 1000000) < 0) return 1;
+        if (now_ns() > give_up) return 0;
     }
 }
 
 /* One round with no key: the same wait, where any change is a false answer. */
-static void control_round(Target *t, int64_t *next, int interval, int timeout)
+static void control_round(Target* t, int64_t* next, int interval, int timeout)
 {
-    if (!start_round(t, next, interval))
-        printf("restless\n");
+    if (!start_round(t, next, interval)) printf("restless\n");
     int64_t t0 = now_ns();
     int64_t seen = wait_change(t, t0 + (int64_t)timeout * 1000000);
-    if (seen < 0) printf("control none\n");
-    else printf("control changed %.1f\n", (double)(seen - t0) / 1000.0);
+    if (seen < 0)
+        printf("control none\n");
+    else
+        printf("control changed %.1f\n", (double)(seen - t0) / 1000.0);
 }
 
-static int cmd_keys(int argc, char **argv)
+static int cmd_keys(int argc, char** argv)
 {
     Target t = {0};
     int interval = 150, timeout = 120, count = 200, control = 30, learn = 2500, warmup = 0, every = 10;
     const char *text = "fjdkslaghty", *mode = "text";
     for (int i = 0; i < argc; i++) {
         const char *a = argv[i], *v = i + 1 < argc ? argv[i + 1] : "";
-        if (!strcmp(a, "--window")) t.win = (Window)strtoul(v, NULL, 0), i++;
-        else if (!strcmp(a, "--interval-ms")) interval = atoi(v), i++;
-        else if (!strcmp(a, "--timeout-ms")) timeout = atoi(v), i++;
-        else if (!strcmp(a, "--count")) count = atoi(v), i++;
-        else if (!strcmp(a, "--control")) control = atoi(v), i++;
-        else if (!strcmp(a, "--learn-ms")) learn = atoi(v), i++;
-        else if (!strcmp(a, "--warmup")) warmup = atoi(v), i++;
-        else if (!strcmp(a, "--control-every")) every = atoi(v), i++;
-        else if (!strcmp(a, "--text")) text = v, i++;
-        else if (!strcmp(a, "--mode")) mode = v, i++;
-        else die("unknown option of keys");
+        if (!strcmp(a, "--window"))
+            t.win = (Window)strtoul(v, NULL, 0), i++;
+        else if (!strcmp(a, "--interval-ms"))
+            interval = atoi(v), i++;
+        else if (!strcmp(a, "--timeout-ms"))
+            timeout = atoi(v), i++;
+        else if (!strcmp(a, "--count"))
+            count = atoi(v), i++;
+        else if (!strcmp(a, "--control"))
+            control = atoi(v), i++;
+        else if (!strcmp(a, "--learn-ms"))
+            learn = atoi(v), i++;
+        else if (!strcmp(a, "--warmup"))
+            warmup = atoi(v), i++;
+        else if (!strcmp(a, "--control-every"))
+            every = atoi(v), i++;
+        else if (!strcmp(a, "--text"))
+            text = v, i++;
+        else if (!strcmp(a, "--mode"))
+            mode = v, i++;
+        else
+            die("unknown option of keys");
     }
-    if (!t.win)
-        die("keys needs --window");
+    if (!t.win) die("keys needs --window");
     target_geometry(&t);
     XDamageCreate(dpy, root, XDamageReportRawRectangles);
     int64_t next = now_ns();
@@ -433,27 +427,23 @@ static int cmd_keys(int argc, char **argv)
      * after every few keys, so a change of its own anywhere in the run shows. */
     if (!warmup) {
         learn_noise(&t, learn);
-        for (int c = 0; c < control; c++)
-            control_round(&t, &next, interval, timeout);
+        for (int c = 0; c < control; c++) control_round(&t, &next, interval, timeout);
         next = now_ns();
     }
     for (int i = 0; i <= rounds; i++) {
         if (warmup && i == warmup) {
             learn_noise(&t, learn);
             next = now_ns();
-            for (int c = 0; c < control; c++)
-                control_round(&t, &next, interval, timeout);
+            for (int c = 0; c < control; c++) control_round(&t, &next, interval, timeout);
         } else if (every > 0 && i > warmup && (i - warmup) % every == 0) {
             control_round(&t, &next, interval, timeout);
         }
         int rested = start_round(&t, &next, interval);
-        if (!rested && i >= warmup)
-            printf("restless\n");
+        if (!rested && i >= warmup) printf("restless\n");
         int haveglyph = digits && first_glyph(&t, &cur, sig);
         if (pending) {
-            int changed = memcmp(sig, prevsig, sizeof sig) != 0 ||
-                          (haveglyph && glyph_distance(&cur, &prev) > 4);
-            const char *kind = changed ? "correct" : "wrong";
+            int changed = memcmp(sig, prevsig, sizeof sig) != 0 || (haveglyph && glyph_distance(&cur, &prev) > 4);
+            const char* kind = changed ? "correct" : "wrong";
             ncorrect += changed && !pending_quiet;
             if (changed && pending_key >= '0' && pending_key <= '9') {
                 int d = pending_key - '0';
@@ -464,12 +454,13 @@ static int cmd_keys(int argc, char **argv)
                 tried[pending_key - '0'] = 1;
             }
             if (pending_quiet) {
-            } else if (pending_lat < 0) printf("key %s %d missed\n", kind, pending_key);
-            else printf("key %s %d %.1f\n", kind, pending_key, pending_lat);
+            } else if (pending_lat < 0)
+                printf("key %s %d missed\n", kind, pending_key);
+            else
+                printf("key %s %d %.1f\n", kind, pending_key, pending_lat);
             pending = 0;
         }
-        if (i == rounds || (want_correct && ncorrect >= count))
-            break;
+        if (i == rounds || (want_correct && ncorrect >= count)) break;
         char c;
         if (!digits) {
             c = text[(size_t)i % tlen];
@@ -484,15 +475,14 @@ static int cmd_keys(int argc, char **argv)
                     if (dist < bestd) bestd = dist, best = d;
                 }
             if (getenv("KEYPIXEL_DEBUG"))
-                fprintf(stderr, "glyph %dx%d sig %ld %ld-%ld best %d dist %ld\n", cur.w, cur.h, sig[0], sig[1],
-                        sig[2], best, bestd);
+                fprintf(stderr, "glyph %dx%d sig %ld %ld-%ld best %d dist %ld\n", cur.w, cur.h, sig[0], sig[1], sig[2],
+                        best, bestd);
             if (best < 0 || bestd > 12) {
                 /* Not recognised: an unknown digit not yet tried on this
                  * glyph, else the nearest known one not yet tried. */
                 best = -1;
                 for (int d = 0; d < 10 && best < 0; d++)
-                    if (!have[d] && !tried[d])
-                        best = d;
+                    if (!have[d] && !tried[d]) best = d;
                 long nearest = 1L << 41;
                 if (best < 0) {
                     for (int d = 0; d < 10; d++)
@@ -513,8 +503,7 @@ static int cmd_keys(int argc, char **argv)
         send_key(code);
         int64_t seen = wait_change(&t, t0 + (int64_t)timeout * 1000000);
         double lat = seen < 0 ? -1 : (double)(seen - t0) / 1000.0;
-        if (getenv("KEYPIXEL_DEBUG"))
-            fprintf(stderr, "sent %lld seen %lld\n", (long long)t0, (long long)seen);
+        if (getenv("KEYPIXEL_DEBUG")) fprintf(stderr, "sent %lld seen %lld\n", (long long)t0, (long long)seen);
         if (digits) {
             pending = 1;
             pending_quiet = i < warmup;
@@ -535,9 +524,9 @@ static int cmd_keys(int argc, char **argv)
 
 /* ---- start-up ------------------------------------------------------------- */
 
-static int name_matches(Window w, const char *want)
+static int name_matches(Window w, const char* want)
 {
-    char *name = NULL;
+    char* name = NULL;
     int ok = 0;
     if (XFetchName(dpy, w, &name) && name) {
         ok = strstr(name, want) != NULL;
@@ -553,28 +542,31 @@ static int name_matches(Window w, const char *want)
 }
 
 /* Whether the window's picture has more than one colour. */
-static int painted(Target *t)
+static int painted(Target* t)
 {
     grab_all(t);
     size_t n = (size_t)t->w * (size_t)t->h;
     for (size_t i = 1; i < n; i++)
-        if ((t->ref[i] & 0xffffff) != (t->ref[0] & 0xffffff))
-            return 1;
+        if ((t->ref[i] & 0xffffff) != (t->ref[0] & 0xffffff)) return 1;
     return 0;
 }
 
-static int cmd_startup(int argc, char **argv)
+static int cmd_startup(int argc, char** argv)
 {
-    const char *want = NULL;
+    const char* want = NULL;
     int timeout_ms = 20000, i = 0;
     for (; i < argc; i++) {
-        if (!strcmp(argv[i], "--name") && i + 1 < argc) want = argv[++i];
-        else if (!strcmp(argv[i], "--timeout-ms") && i + 1 < argc) timeout_ms = atoi(argv[++i]);
-        else if (!strcmp(argv[i], "--")) { i++; break; }
-        else die("unknown option of startup");
+        if (!strcmp(argv[i], "--name") && i + 1 < argc)
+            want = argv[++i];
+        else if (!strcmp(argv[i], "--timeout-ms") && i + 1 < argc)
+            timeout_ms = atoi(argv[++i]);
+        else if (!strcmp(argv[i], "--")) {
+            i++;
+            break;
+        } else
+            die("unknown option of startup");
     }
-    if (!want || i >= argc)
-        die("startup needs --name TEXT -- CMD...");
+    if (!want || i >= argc) die("startup needs --name TEXT -- CMD...");
     XSelectInput(dpy, root, SubstructureNotifyMask);
     XDamageCreate(dpy, root, XDamageReportNonEmpty);
     XSync(dpy, False);
@@ -615,7 +607,7 @@ static int cmd_startup(int argc, char **argv)
                 }
             }
         } else if (ev.type == damage_event_base + XDamageNotify) {
-            XDamageSubtract(dpy, ((XDamageNotifyEvent *)&ev)->damage, None, None);
+            XDamageSubtract(dpy, ((XDamageNotifyEvent*)&ev)->damage, None, None);
             if (mapped >= 0 && painted(&t)) {
                 printf("painted_us %.0f\n", (double)(seen - t0) / 1000.0);
                 return 0;
@@ -629,16 +621,20 @@ static int cmd_startup(int argc, char **argv)
 /* ---- lesson clock --------------------------------------------------------- */
 /* Sends the first key of a lesson and waits until a new top-level window (the
  * result window that the end of the lesson opens) is mapped. */
-static int cmd_clock(int argc, char **argv)
+static int cmd_clock(int argc, char** argv)
 {
     Window win = 0;
     char key = 'a';
     int timeout_ms = 90000;
     for (int i = 0; i + 1 < argc; i += 2) {
-        if (!strcmp(argv[i], "--window")) win = (Window)strtoul(argv[i + 1], NULL, 0);
-        else if (!strcmp(argv[i], "--key")) key = argv[i + 1][0];
-        else if (!strcmp(argv[i], "--timeout-ms")) timeout_ms = atoi(argv[i + 1]);
-        else die("unknown option of clock");
+        if (!strcmp(argv[i], "--window"))
+            win = (Window)strtoul(argv[i + 1], NULL, 0);
+        else if (!strcmp(argv[i], "--key"))
+            key = argv[i + 1][0];
+        else if (!strcmp(argv[i], "--timeout-ms"))
+            timeout_ms = atoi(argv[i + 1]);
+        else
+            die("unknown option of clock");
     }
     (void)win;
     XSelectInput(dpy, root, SubstructureNotifyMask);
@@ -661,17 +657,16 @@ static int cmd_clock(int argc, char **argv)
 
 /* ---- screen picture -------------------------------------------------------- */
 
-static int cmd_shot(int argc, char **argv)
+static int cmd_shot(int argc, char** argv)
 {
-    const char *out = argc >= 2 && !strcmp(argv[0], "--out") ? argv[1] : "shot.ppm";
+    const char* out = argc >= 2 && !strcmp(argv[0], "--out") ? argv[1] : "shot.ppm";
     XWindowAttributes a;
     XGetWindowAttributes(dpy, root, &a);
     Target t = {.win = root};
     target_geometry(&t);
     grab_all(&t);
-    FILE *f = fopen(out, "wb");
-    if (!f)
-        die("cannot write the picture");
+    FILE* f = fopen(out, "wb");
+    if (!f) die("cannot write the picture");
     fprintf(f, "P6\n%d %d\n255\n", t.w, t.h);
     for (size_t i = 0; i < (size_t)t.w * (size_t)t.h; i++) {
         unsigned char rgb[3] = {(unsigned char)(t.ref[i] >> 16), (unsigned char)(t.ref[i] >> 8),
@@ -682,19 +677,15 @@ static int cmd_shot(int argc, char **argv)
     return 0;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
-    if (argc < 2)
-        die("usage: keypixel keys|startup|clock|shot [options]");
+    if (argc < 2) die("usage: keypixel keys|startup|clock|shot [options]");
     dpy = XOpenDisplay(NULL);
-    if (!dpy)
-        die("cannot open the display");
+    if (!dpy) die("cannot open the display");
     root = DefaultRootWindow(dpy);
     int ev, err, maj, min;
-    if (!XTestQueryExtension(dpy, &ev, &err, &maj, &min))
-        die("the X server has no XTest");
-    if (!XDamageQueryExtension(dpy, &damage_event_base, &err))
-        die("the X server has no Damage");
+    if (!XTestQueryExtension(dpy, &ev, &err, &maj, &min)) die("the X server has no XTest");
+    if (!XDamageQueryExtension(dpy, &damage_event_base, &err)) die("the X server has no Damage");
     XDamageQueryVersion(dpy, &maj, &min);
     setvbuf(stdout, NULL, _IOLBF, 0);
     if (!strcmp(argv[1], "keys")) return cmd_keys(argc - 2, argv + 2);

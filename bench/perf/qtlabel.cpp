@@ -25,8 +25,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->text().isEmpty())
-            return;
+        if (event->text().isEmpty()) return;
         typed_ = (typed_ + event->text()).right(20);
         setText(typed_);
     }

@@ -68,8 +68,8 @@ int main()
 
     const PulseCuePlayer::Stats stats = player.stats();
     std::printf("Cue player (libpulse) on a private PulseAudio 22050 Hz u8 mono null sink without rewinds\n");
-    std::printf("  requests %zu, clips heard %zu, stream buffer %u bytes, writes refused %llu\n", f.requests,
-                f.heard, stats.bufferBytes, static_cast<unsigned long long>(stats.failedWrites));
+    std::printf("  requests %zu, clips heard %zu, stream buffer %u bytes, writes refused %llu\n", f.requests, f.heard,
+                stats.bufferBytes, static_cast<unsigned long long>(stats.failedWrites));
     bool met = true;
     met &= report("request on the calling thread, median", percentile(f.requestUs, 0.5), "us", 50);
     met &= report("request on the calling thread, p99", percentile(f.requestUs, 0.99), "us", 200);
@@ -80,14 +80,14 @@ int main()
     note("onset, max", figure(percentile(f.onsetMs, 1.0), "ms"));
     met &= report("clips heard in full (of those with time to end)", static_cast<double>(f.fullClips), "",
                   static_cast<double>(f.couldBeFull), false);
-    met &= report("clean cut-offs (of all cut-offs)", static_cast<double>(f.cleanCuts), "",
-                  static_cast<double>(f.cuts), false);
+    met &= report("clean cut-offs (of all cut-offs)", static_cast<double>(f.cleanCuts), "", static_cast<double>(f.cuts),
+                  false);
     note("widest silence between a cut and the new clip", figure(f.widestCutGapMs, "ms"));
     met &= report("stray sounding samples", static_cast<double>(f.strayBytes), "", 0);
     met &= report("idle: wake-ups of the player's threads in 10 s", static_cast<double>(idle.wakeups), "", 5);
     met &= report("idle: CPU of the process in 10 s", idle.cpuMs, "ms", 1);
-    note("idle: playback streams", "corked " + std::to_string(streams.corked) + ", running " +
-                                       std::to_string(streams.running));
+    note("idle: playback streams",
+         "corked " + std::to_string(streams.corked) + ", running " + std::to_string(streams.running));
     met &= report("no server: request, median", percentile(noServerUs, 0.5), "us", 50);
     met &= report("no server: request, p99", percentile(noServerUs, 0.99), "us", 200);
     met &= report("cues until sound is back", cuesUntilBack, "", 3);

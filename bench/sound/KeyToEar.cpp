@@ -153,7 +153,8 @@ KeyOnset onsetAfter(const Recording& r, std::int64_t keyNs, std::int64_t windowN
         from = chunk.end;
         const double perSampleNs = 1e9 / r.rate;
         for (std::size_t i = begin; i < chunk.end; ++i) {
-            const std::int64_t t = chunk.arrivedNs - static_cast<std::int64_t>(static_cast<double>(chunk.end - i) * perSampleNs);
+            const std::int64_t t =
+                chunk.arrivedNs - static_cast<std::int64_t>(static_cast<double>(chunk.end - i) * perSampleNs);
             if (t < keyNs - 5'000'000) continue;
             if (t > keyNs + windowNs) return k;
             if (std::abs(static_cast<int>(r.samples[i]) - 128) > 6) {
@@ -164,7 +165,12 @@ KeyOnset onsetAfter(const Recording& r, std::int64_t keyNs, std::int64_t windowN
                 std::size_t last = i, quiet = 0;
                 const auto quietLimit = static_cast<std::size_t>(r.rate * 30 / 1000);
                 for (std::size_t j = i; j < r.samples.size() && quiet < quietLimit; ++j) {
-                    if (std::abs(static_cast<int>(r.samples[j]) - 128) > 6) { last = j; quiet = 0; } else { ++quiet; }
+                    if (std::abs(static_cast<int>(r.samples[j]) - 128) > 6) {
+                        last = j;
+                        quiet = 0;
+                    } else {
+                        ++quiet;
+                    }
                 }
                 k.soundMs = static_cast<double>(last - i) * 1000.0 / r.rate;
                 return k;
@@ -190,13 +196,21 @@ RunResult runOnce(const std::string& program, PrivatePulseServer& server, int ra
 {
     RunResult result;
     Xvfb x;
-    if (!x.start()) { result.error = "Xvfb did not start"; return result; }
+    if (!x.start()) {
+        result.error = "Xvfb did not start";
+        return result;
+    }
     const std::string home = server.folder() + "/home";
     std::filesystem::create_directories(home);
     const int log = ::open((server.folder() + "/program.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    std::vector<std::string> gameEnv = {"PATH=/usr/bin:/bin", "DISPLAY=" + x.display, "PULSE_SERVER=" + server.address(),
-                                         "HOME=" + home, "XDG_RUNTIME_DIR=" + server.folder(),
-                                         "DBUS_SESSION_BUS_ADDRESS=disabled:", "QT_QPA_PLATFORM=xcb", "LANG=ja_JP.UTF-8"};
+    std::vector<std::string> gameEnv = {"PATH=/usr/bin:/bin",
+                                        "DISPLAY=" + x.display,
+                                        "PULSE_SERVER=" + server.address(),
+                                        "HOME=" + home,
+                                        "XDG_RUNTIME_DIR=" + server.folder(),
+                                        "DBUS_SESSION_BUS_ADDRESS=disabled:",
+                                        "QT_QPA_PLATFORM=xcb",
+                                        "LANG=ja_JP.UTF-8"};
     // What a stream can ask for without a change to the program: libpulse's
     // own latency override, passed through for comparison runs.
     if (const char* latency = std::getenv("KEYEAR_PULSE_LATENCY_MSEC")) {
@@ -210,22 +224,37 @@ RunResult runOnce(const std::string& program, PrivatePulseServer& server, int ra
         std::this_thread::sleep_for(50ms);
         w = findWindow(d, DefaultRootWindow(d), "Vorantel");
     }
-    if (w == 0) { result.error = "the program's window did not appear"; stopGroup(game); if (d) XCloseDisplay(d); return result; }
+    if (w == 0) {
+        result.error = "the program's window did not appear";
+        stopGroup(game);
+        if (d) XCloseDisplay(d);
+        return result;
+    }
     std::this_thread::sleep_for(800ms);
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
     XSync(d, False);
     // As a player would: Tab Tab to the checked option, Down Down to the
     // digits, Tab round to Start and Space; the first key starts the clock.
-    for (KeySym s : {XK_Tab, XK_Tab, XK_Down, XK_Down}) { tap(d, s); std::this_thread::sleep_for(60ms); }
+    for (KeySym s : {XK_Tab, XK_Tab, XK_Down, XK_Down}) {
+        tap(d, s);
+        std::this_thread::sleep_for(60ms);
+    }
     std::this_thread::sleep_for(400ms);
-    tap(d, XK_Tab); std::this_thread::sleep_for(60ms); tap(d, XK_space);
+    tap(d, XK_Tab);
+    std::this_thread::sleep_for(60ms);
+    tap(d, XK_space);
     std::this_thread::sleep_for(700ms);
     tap(d, XK_x);
     std::this_thread::sleep_for(400ms);
 
     MonitorRecorder recorder(server.address(), PrivatePulseServer::kMonitorName, rate,
                              static_cast<std::size_t>(rate / 188)); // fragments of about 5.3 ms
-    if (!recorder.start()) { result.error = recorder.error(); stopGroup(game); XCloseDisplay(d); return result; }
+    if (!recorder.start()) {
+        result.error = recorder.error();
+        stopGroup(game);
+        XCloseDisplay(d);
+        return result;
+    }
     std::this_thread::sleep_for(300ms);
     std::vector<std::pair<std::int64_t, bool>> sent;
     for (int i = 0; i < keys; ++i) {
@@ -254,18 +283,28 @@ RunResult runOnce(const std::string& program, PrivatePulseServer& server, int ra
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) { std::fprintf(stderr, "usage: %s path/to/vorantel [keys per run]\n", argv[0]); return 2; }
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s path/to/vorantel [keys per run]\n", argv[0]);
+        return 2;
+    }
     const std::string program = std::filesystem::absolute(argv[1]).string();
     const int keys = argc > 2 ? std::atoi(argv[2]) : 60;
-    struct Setup { const char* name; ServerKind kind; int rate; };
+    struct Setup {
+        const char* name;
+        ServerKind kind;
+        int rate;
+    };
     const Setup setups[] = {
         {"PulseAudio 16 null sink (22050 Hz)", ServerKind::PulseAudio, 22050},
         {"PipeWire 0.3.65, own quantum (48000 Hz)", ServerKind::PipeWire, 48000},
         {"PipeWire 0.3.65, quantum held at 1024 (48000 Hz)", ServerKind::PipeWire1024, 48000},
     };
     bool ok = true;
-    std::printf("Key to ear: XTest key to the first audible sample on the null sink's monitor, real program under Xvfb, %d keys a run, 280-340 ms apart\n\n", keys);
-    std::printf("| server | keys | cue | heard | arrival median / p90 (ms) | compensated median / p90 (ms) |\n|---|---|---|---|---|---|\n");
+    std::printf("Key to ear: XTest key to the first audible sample on the null sink's monitor, real program under "
+                "Xvfb, %d keys a run, 280-340 ms apart\n\n",
+                keys);
+    std::printf("| server | keys | cue | heard | arrival median / p90 (ms) | compensated median / p90 (ms) "
+                "|\n|---|---|---|---|---|---|\n");
     // KEYEAR_SERVERS=PulseAudio,PipeWire1024 measures only those.
     const char* only = std::getenv("KEYEAR_SERVERS");
     for (const Setup& s : setups) {
@@ -274,12 +313,22 @@ int main(int argc, char** argv)
         }
         for (bool control : {false, true}) {
             PrivatePulseServer server(PrivatePulseServer::Setup{s.kind, s.rate});
-            if (!server.start()) { std::printf("| %s | - | - | server did not start: %s | | |\n", s.name, server.error().c_str()); ok = false; break; }
+            if (!server.start()) {
+                std::printf("| %s | - | - | server did not start: %s | | |\n", s.name, server.error().c_str());
+                ok = false;
+                break;
+            }
             const RunResult run = runOnce(program, server, s.rate, control ? keys / 3 : keys, control);
-            if (!run.error.empty()) { std::printf("| %s | - | - | %s | | |\n", s.name, run.error.c_str()); ok = false; continue; }
+            if (!run.error.empty()) {
+                std::printf("| %s | - | - | %s | | |\n", s.name, run.error.c_str());
+                ok = false;
+                continue;
+            }
             if (control) {
-                const auto heard = std::count_if(run.keys.begin(), run.keys.end(), [](const KeyOnset& k) { return k.heard; });
-                std::printf("| %s | control, no key sent | - | %ld of %zu (all must be missed) | | |\n", s.name, static_cast<long>(heard), run.keys.size());
+                const auto heard =
+                    std::count_if(run.keys.begin(), run.keys.end(), [](const KeyOnset& k) { return k.heard; });
+                std::printf("| %s | control, no key sent | - | %ld of %zu (all must be missed) | | |\n", s.name,
+                            static_cast<long>(heard), run.keys.size());
                 ok &= heard == 0;
                 continue;
             }
@@ -292,7 +341,11 @@ int main(int argc, char** argv)
                     const bool ticks = k.heard && k.soundMs < 100;
                     if ((kind == 0) != ticks) continue;
                     ++n;
-                    if (k.heard) { ++heard; arrival.push_back(k.arrivalMs); compensated.push_back(k.compensatedMs); }
+                    if (k.heard) {
+                        ++heard;
+                        arrival.push_back(k.arrivalMs);
+                        compensated.push_back(k.compensatedMs);
+                    }
                 }
                 const std::size_t unheard = n - heard;
                 ok &= unheard == 0;

@@ -3,9 +3,9 @@
 // archive path; anything else is read as one page or contents file, so the
 // decoding, tag scanning and link resolution see raw text too (inside a
 // real file the pages are compressed and mutations rarely reach them).
+#include "PageReferences.h"
 #include "help/HelpFile.h"
 #include "help/HtmlScan.h"
-#include "PageReferences.h"
 #include "help/Sitemap.h"
 #include "help/TextDecoding.h"
 
@@ -19,14 +19,16 @@ namespace {
 
 constexpr std::size_t kEntriesPerInput = 64;
 
-void readPage(std::string_view path, const std::string& html) {
+void readPage(std::string_view path, const std::string& html)
+{
     const PageReferences refs = pageReferences(html);
     for (const auto* list : {&refs.links, &refs.pictures, &refs.styles}) {
         for (const std::string& href : *list) (void)resolveLink(path, href);
     }
 }
 
-void readFile(const HelpFile& file) {
+void readFile(const HelpFile& file)
+{
     (void)file.entryName(file.defaultTopic());
     for (const auto* list : {&file.contents(), &file.index()}) {
         for (const SitemapEntry& entry : *list) (void)resolveLink("/", entry.local);
@@ -41,7 +43,8 @@ void readFile(const HelpFile& file) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (bytes.rfind("ITSF", 0) == 0) {
         if (auto file = HelpFile::fromBytes(std::move(bytes))) readFile(*file);

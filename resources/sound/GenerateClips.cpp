@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         int cue;
         std::vector<double> samples;
     } cues[] = {
-        {1, clips::modeSelect()}, {3, clips::lessonEnd()}, {4, clips::miss()},
+        {1, clips::modeSelect()},  {3, clips::lessonEnd()}, {4, clips::miss()},
         {5, clips::lessonStart()}, {6, clips::correct()},
     };
     for (const auto& c : cues) {

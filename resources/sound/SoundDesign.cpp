@@ -78,8 +78,7 @@ std::vector<double> modeSelect()
     for (std::size_t i = strike; i < clip.size(); ++i) {
         const std::size_t since = i - strike;
         const double decay = std::exp(-secondsAt(since) * 1000.0 / 55.0);
-        clip[i] += 0.9 * rampUp(since, attack) * decay *
-                   harmonicTone(660.0, since, {1.0, 0.0, 0.45, 0.0, 0.2});
+        clip[i] += 0.9 * rampUp(since, attack) * decay * harmonicTone(660.0, since, {1.0, 0.0, 0.45, 0.0, 0.2});
     }
     fadeEdges(clip, 0.2, 10.0);
     return clip;

@@ -21,7 +21,10 @@ struct MemFile : mspack_file {
     std::size_t position = 0;
 };
 
-MemFile* mem(mspack_file* file) { return static_cast<MemFile*>(file); }
+MemFile* mem(mspack_file* file)
+{
+    return static_cast<MemFile*>(file);
+}
 
 constexpr const char* kArchiveName = "archive";
 
@@ -29,7 +32,8 @@ constexpr const char* kArchiveName = "archive";
 // Free Pascal's chmcmd (3.2.2, the compiler Debian ships) writes the first
 // one twice, and libmspack refuses such a header as a bad signature; other
 // readers accept it. Mend that one byte in our copy.
-void acceptFreePascalHeader(std::string& bytes) {
+void acceptFreePascalHeader(std::string& bytes)
+{
     constexpr std::size_t kFirstGuid = 0x18;
     constexpr std::size_t kSecondGuid = 0x28;
     constexpr std::size_t kGuidSize = 16;
@@ -49,7 +53,8 @@ struct MemorySystem : mspack_system {
     std::string* sink = nullptr;
 };
 
-mspack_file* memOpen(mspack_system* self, const char* filename, int mode) {
+mspack_file* memOpen(mspack_system* self, const char* filename, int mode)
+{
     auto* system = static_cast<MemorySystem*>(self);
     auto* file = new MemFile;
     if (mode == MSPACK_SYS_OPEN_READ && std::strcmp(filename, kArchiveName) == 0) {
@@ -64,9 +69,13 @@ mspack_file* memOpen(mspack_system* self, const char* filename, int mode) {
     return file;
 }
 
-void memClose(mspack_file* file) { delete mem(file); }
+void memClose(mspack_file* file)
+{
+    delete mem(file);
+}
 
-int memRead(mspack_file* handle, void* buffer, int bytes) {
+int memRead(mspack_file* handle, void* buffer, int bytes)
+{
     MemFile* file = mem(handle);
     if (!file->source || bytes < 0) return -1;
     const std::string& source = *file->source;
@@ -77,7 +86,8 @@ int memRead(mspack_file* handle, void* buffer, int bytes) {
     return static_cast<int>(count);
 }
 
-int memWrite(mspack_file* handle, void* buffer, int bytes) {
+int memWrite(mspack_file* handle, void* buffer, int bytes)
+{
     MemFile* file = mem(handle);
     if (!file->sink || bytes < 0) return -1;
     const auto count = static_cast<std::size_t>(bytes);
@@ -86,16 +96,24 @@ int memWrite(mspack_file* handle, void* buffer, int bytes) {
     return bytes;
 }
 
-int memSeek(mspack_file* handle, off_t offset, int mode) {
+int memSeek(mspack_file* handle, off_t offset, int mode)
+{
     MemFile* file = mem(handle);
     if (!file->source) return -1;
     const auto size = static_cast<off_t>(file->source->size());
     off_t base = 0;
     switch (mode) {
-    case MSPACK_SYS_SEEK_START: base = 0; break;
-    case MSPACK_SYS_SEEK_CUR: base = static_cast<off_t>(file->position); break;
-    case MSPACK_SYS_SEEK_END: base = size; break;
-    default: return -1;
+    case MSPACK_SYS_SEEK_START:
+        base = 0;
+        break;
+    case MSPACK_SYS_SEEK_CUR:
+        base = static_cast<off_t>(file->position);
+        break;
+    case MSPACK_SYS_SEEK_END:
+        base = size;
+        break;
+    default:
+        return -1;
     }
     if (offset > size || offset < -size) return -1;
     const off_t target = base + offset;
@@ -104,13 +122,25 @@ int memSeek(mspack_file* handle, off_t offset, int mode) {
     return 0;
 }
 
-off_t memTell(mspack_file* file) { return static_cast<off_t>(mem(file)->position); }
+off_t memTell(mspack_file* file)
+{
+    return static_cast<off_t>(mem(file)->position);
+}
 
 void memMessage(mspack_file*, const char*, ...) {}
 
-void* memAlloc(mspack_system*, size_t bytes) { return std::malloc(bytes); }
-void memFree(void* pointer) { std::free(pointer); }
-void memCopy(void* source, void* destination, size_t bytes) { std::memmove(destination, source, bytes); }
+void* memAlloc(mspack_system*, size_t bytes)
+{
+    return std::malloc(bytes);
+}
+void memFree(void* pointer)
+{
+    std::free(pointer);
+}
+void memCopy(void* source, void* destination, size_t bytes)
+{
+    std::memmove(destination, source, bytes);
+}
 
 } // namespace
 
@@ -121,7 +151,8 @@ struct ChmArchive::State {
     mschmd_header* header = nullptr;
     std::map<std::string, mschmd_file*, std::less<>> entries;
 
-    ~State() {
+    ~State()
+    {
         if (decompressor) {
             if (header) decompressor->close(decompressor, header);
             mspack_destroy_chm_decompressor(decompressor);
@@ -129,7 +160,8 @@ struct ChmArchive::State {
     }
 };
 
-std::unique_ptr<ChmArchive> ChmArchive::open(std::string bytes) {
+std::unique_ptr<ChmArchive> ChmArchive::open(std::string bytes)
+{
     if (bytes.empty() || bytes.size() > kMaxArchiveBytes) return nullptr;
 
     auto state = std::make_unique<State>();
@@ -166,7 +198,8 @@ std::unique_ptr<ChmArchive> ChmArchive::open(std::string bytes) {
     return std::unique_ptr<ChmArchive>(new ChmArchive(std::move(state)));
 }
 
-ChmArchive::ChmArchive(std::unique_ptr<State> state) : state_(std::move(state)) {
+ChmArchive::ChmArchive(std::unique_ptr<State> state) : state_(std::move(state))
+{
     for (mschmd_file* file = state_->header->files; file; file = file->next) {
         if (file->filename && state_->entries.count(file->filename) && names_.size() < kMaxEntries) {
             names_.emplace_back(file->filename);
@@ -178,9 +211,13 @@ ChmArchive::ChmArchive(std::unique_ptr<State> state) : state_(std::move(state)) 
 
 ChmArchive::~ChmArchive() = default;
 
-bool ChmArchive::contains(std::string_view name) const { return state_->entries.find(name) != state_->entries.end(); }
+bool ChmArchive::contains(std::string_view name) const
+{
+    return state_->entries.find(name) != state_->entries.end();
+}
 
-std::optional<std::string> ChmArchive::read(std::string_view name) const {
+std::optional<std::string> ChmArchive::read(std::string_view name) const
+{
     const auto found = state_->entries.find(name);
     if (found == state_->entries.end()) return std::nullopt;
     mschmd_file* file = found->second;

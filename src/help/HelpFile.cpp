@@ -6,19 +6,25 @@
 namespace vorantel::help {
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
-std::string lowered(std::string_view text) {
+std::string lowered(std::string_view text)
+{
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), lower);
     return out;
 }
 
-bool endsWith(std::string_view text, std::string_view suffix) {
+bool endsWith(std::string_view text, std::string_view suffix)
+{
     return text.size() >= suffix.size() && lowered(text.substr(text.size() - suffix.size())) == suffix;
 }
 
-std::string trimmed(std::string_view text) {
+std::string trimmed(std::string_view text)
+{
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
@@ -26,7 +32,8 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
-std::string percentDecoded(std::string_view text) {
+std::string percentDecoded(std::string_view text)
+{
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
@@ -42,7 +49,8 @@ std::string percentDecoded(std::string_view text) {
 
 // Joins path to the folder of base and folds "." and ".."; nothing when the
 // path climbs above the root.
-std::optional<std::string> normalised(std::string_view base, std::string_view path) {
+std::optional<std::string> normalised(std::string_view base, std::string_view path)
+{
     std::string joined;
     if (!path.empty() && path.front() == '/') {
         joined = std::string(path);
@@ -70,7 +78,8 @@ std::optional<std::string> normalised(std::string_view base, std::string_view pa
     return out.empty() ? std::string("/") : out;
 }
 
-std::uint32_t littleEndian(std::string_view data, std::size_t at, std::size_t width) {
+std::uint32_t littleEndian(std::string_view data, std::size_t at, std::size_t width)
+{
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < width; ++i) {
         value |= static_cast<std::uint32_t>(static_cast<unsigned char>(data[at + i])) << (8 * i);
@@ -78,13 +87,20 @@ std::uint32_t littleEndian(std::string_view data, std::size_t at, std::size_t wi
     return value;
 }
 
-std::string cString(std::string_view data) { return std::string(data.substr(0, data.find('\0'))); }
+std::string cString(std::string_view data)
+{
+    return std::string(data.substr(0, data.find('\0')));
+}
 
 } // namespace
 
-bool isPageName(std::string_view name) { return endsWith(name, ".htm") || endsWith(name, ".html"); }
+bool isPageName(std::string_view name)
+{
+    return endsWith(name, ".htm") || endsWith(name, ".html");
+}
 
-std::optional<HelpTarget> resolveLink(std::string_view basePath, std::string_view rawHref) {
+std::optional<HelpTarget> resolveLink(std::string_view basePath, std::string_view rawHref)
+{
     std::string href = trimmed(rawHref);
     std::replace(href.begin(), href.end(), '\\', '/');
     if (href.empty()) return std::nullopt;
@@ -121,7 +137,8 @@ std::optional<HelpTarget> resolveLink(std::string_view basePath, std::string_vie
     return target;
 }
 
-std::unique_ptr<HelpFile> HelpFile::fromBytes(std::string bytes) {
+std::unique_ptr<HelpFile> HelpFile::fromBytes(std::string bytes)
+{
     auto archive = ChmArchive::open(std::move(bytes));
     if (!archive) return nullptr;
     std::unique_ptr<HelpFile> file(new HelpFile(std::move(archive)));
@@ -130,7 +147,8 @@ std::unique_ptr<HelpFile> HelpFile::fromBytes(std::string bytes) {
     return file;
 }
 
-HelpFile::HelpFile(std::unique_ptr<ChmArchive> archive) : archive_(std::move(archive)) {
+HelpFile::HelpFile(std::unique_ptr<ChmArchive> archive) : archive_(std::move(archive))
+{
     readSystem();
     contents_ = readSitemap(contentsFile_, ".hhc");
     index_ = readSitemap(indexFile_, ".hhk");
@@ -138,7 +156,8 @@ HelpFile::HelpFile(std::unique_ptr<ChmArchive> archive) : archive_(std::move(arc
 
 // #SYSTEM holds numbered records: 0 contents file, 1 index file, 2 default
 // topic, 3 title, 4 language id (first four bytes).
-void HelpFile::readSystem() {
+void HelpFile::readSystem()
+{
     std::string declaredTopic;
     std::string rawTitle;
     if (const auto system = archive_->read("/#SYSTEM")) {
@@ -152,14 +171,23 @@ void HelpFile::readSystem() {
             const std::string_view record = data.substr(at, length);
             at += length;
             switch (code) {
-            case 0: contentsFile_ = cString(record); break;
-            case 1: indexFile_ = cString(record); break;
-            case 2: declaredTopic = cString(record); break;
-            case 3: rawTitle = cString(record); break;
+            case 0:
+                contentsFile_ = cString(record);
+                break;
+            case 1:
+                indexFile_ = cString(record);
+                break;
+            case 2:
+                declaredTopic = cString(record);
+                break;
+            case 3:
+                rawTitle = cString(record);
+                break;
             case 4:
                 if (record.size() >= 4) language_ = littleEndian(record, 0, 4);
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -167,7 +195,8 @@ void HelpFile::readSystem() {
     defaultTopic_ = chooseDefaultTopic(declaredTopic);
 }
 
-std::string HelpFile::chooseDefaultTopic(const std::string& declared) const {
+std::string HelpFile::chooseDefaultTopic(const std::string& declared) const
+{
     std::vector<std::string> candidates;
     if (!declared.empty()) candidates.push_back(declared);
     candidates.emplace_back("/index.htm");
@@ -184,7 +213,8 @@ std::string HelpFile::chooseDefaultTopic(const std::string& declared) const {
     return {};
 }
 
-std::vector<SitemapEntry> HelpFile::readSitemap(const std::string& declared, std::string_view suffix) const {
+std::vector<SitemapEntry> HelpFile::readSitemap(const std::string& declared, std::string_view suffix) const
+{
     std::optional<std::string> name;
     if (!declared.empty()) {
         if (const auto target = resolveLink("/", declared)) name = entryName(target->path);
@@ -202,7 +232,8 @@ std::vector<SitemapEntry> HelpFile::readSitemap(const std::string& declared, std
     return decoded ? parseSitemap(*decoded) : std::vector<SitemapEntry>{};
 }
 
-std::optional<std::string> HelpFile::entryName(std::string_view path) const {
+std::optional<std::string> HelpFile::entryName(std::string_view path) const
+{
     if (archive_->contains(path)) return std::string(path);
     const std::string wanted = lowered(path);
     for (const std::string& name : archive_->names()) {
@@ -211,19 +242,22 @@ std::optional<std::string> HelpFile::entryName(std::string_view path) const {
     return std::nullopt;
 }
 
-std::optional<std::string> HelpFile::bytes(std::string_view path) const {
+std::optional<std::string> HelpFile::bytes(std::string_view path) const
+{
     const auto name = entryName(path);
     return name ? archive_->read(*name) : std::nullopt;
 }
 
-std::optional<std::string> HelpFile::text(std::string_view path) const {
+std::optional<std::string> HelpFile::text(std::string_view path) const
+{
     const auto raw = bytes(path);
     if (!raw) return std::nullopt;
     const Charset charset = declaredCharset(*raw).value_or(charsetForLanguage(language_));
     return toUtf8(*raw, charset);
 }
 
-std::vector<std::string> HelpFile::pageNames() const {
+std::vector<std::string> HelpFile::pageNames() const
+{
     std::vector<std::string> pages;
     for (const std::string& name : archive_->names()) {
         if (isPageName(name)) pages.push_back(name);

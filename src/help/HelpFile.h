@@ -32,7 +32,7 @@ public:
     // nullptr when bytes are not a help file with at least one page.
     static std::unique_ptr<HelpFile> fromBytes(std::string bytes);
 
-    const std::string& title() const { return title_; }       // UTF-8, may be empty
+    const std::string& title() const { return title_; }               // UTF-8, may be empty
     const std::string& defaultTopic() const { return defaultTopic_; } // an entry that exists
     std::uint32_t language() const { return language_; }
     const std::vector<SitemapEntry>& contents() const { return contents_; }

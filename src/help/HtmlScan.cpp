@@ -7,17 +7,25 @@
 namespace vorantel::help {
 namespace {
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isSpace(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c)
+{
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
-std::string lowered(std::string_view text) {
+std::string lowered(std::string_view text)
+{
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), lower);
     return out;
 }
 
-void appendUtf8(std::string& out, std::uint32_t code) {
+void appendUtf8(std::string& out, std::uint32_t code)
+{
     if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
     if (code < 0x80) {
         out.push_back(static_cast<char>(code));
@@ -37,20 +45,23 @@ void appendUtf8(std::string& out, std::uint32_t code) {
 }
 
 // Where needle (lower case) next occurs in text at or after from, ignoring case.
-std::size_t findCaseless(std::string_view text, std::string_view needle, std::size_t from) {
+std::size_t findCaseless(std::string_view text, std::string_view needle, std::size_t from)
+{
     const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
                                    needle.begin(), needle.end(), [](char a, char b) { return lower(a) == b; });
     return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
 }
 
 // Reads the attributes of a tag body (the text after the name, up to '>').
-std::vector<std::pair<std::string, std::string>> parseAttributes(std::string_view body) {
+std::vector<std::pair<std::string, std::string>> parseAttributes(std::string_view body)
+{
     std::vector<std::pair<std::string, std::string>> attributes;
     std::size_t i = 0;
     while (i < body.size()) {
         while (i < body.size() && (isSpace(body[i]) || body[i] == '/')) ++i;
         std::size_t nameEnd = i;
-        while (nameEnd < body.size() && !isSpace(body[nameEnd]) && body[nameEnd] != '=' && body[nameEnd] != '/') ++nameEnd;
+        while (nameEnd < body.size() && !isSpace(body[nameEnd]) && body[nameEnd] != '=' && body[nameEnd] != '/')
+            ++nameEnd;
         if (nameEnd == i) break;
         std::string name = lowered(body.substr(i, nameEnd - i));
         i = nameEnd;
@@ -78,7 +89,8 @@ std::vector<std::pair<std::string, std::string>> parseAttributes(std::string_vie
 }
 
 // The end of a tag that starts at '<', honouring quoted attribute values.
-std::size_t tagEnd(std::string_view html, std::size_t start) {
+std::size_t tagEnd(std::string_view html, std::size_t start)
+{
     char quote = 0;
     for (std::size_t i = start + 1; i < html.size(); ++i) {
         const char c = html[i];
@@ -96,7 +108,8 @@ std::size_t tagEnd(std::string_view html, std::size_t start) {
 
 } // namespace
 
-std::optional<std::string> Tag::attribute(std::string_view wanted) const {
+std::optional<std::string> Tag::attribute(std::string_view wanted) const
+{
     for (const auto& [key, value] : attributes) {
         if (key == wanted) return value;
     }
@@ -106,7 +119,8 @@ std::optional<std::string> Tag::attribute(std::string_view wanted) const {
 // The longest entity name read, between '&' and ';' ("#x010FFFF").
 constexpr std::size_t kLongestEntity = 9;
 
-std::string unescapeEntities(std::string_view text) {
+std::string unescapeEntities(std::string_view text)
+{
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -124,22 +138,31 @@ std::string unescapeEntities(std::string_view text) {
         }
         const std::string_view name = text.substr(i + 1, semicolon - i - 1);
         std::optional<std::uint32_t> code;
-        if (name == "amp") code = '&';
-        else if (name == "lt") code = '<';
-        else if (name == "gt") code = '>';
-        else if (name == "quot") code = '"';
-        else if (name == "apos") code = '\'';
-        else if (name == "nbsp") code = 0xA0;
+        if (name == "amp")
+            code = '&';
+        else if (name == "lt")
+            code = '<';
+        else if (name == "gt")
+            code = '>';
+        else if (name == "quot")
+            code = '"';
+        else if (name == "apos")
+            code = '\'';
+        else if (name == "nbsp")
+            code = 0xA0;
         else if (name.size() > 1 && name[0] == '#') {
             const bool hex = name[1] == 'x' || name[1] == 'X';
             const std::string_view digits = name.substr(hex ? 2 : 1);
             std::uint32_t value = 0;
             bool good = !digits.empty();
             for (char c : digits) {
-                const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                const int digit = std::isdigit(static_cast<unsigned char>(c))           ? c - '0'
                                   : hex && std::isxdigit(static_cast<unsigned char>(c)) ? lower(c) - 'a' + 10
-                                                                                       : -1;
-                if (digit < 0 || value > 0x10FFFF) { good = false; break; }
+                                                                                        : -1;
+                if (digit < 0 || value > 0x10FFFF) {
+                    good = false;
+                    break;
+                }
                 value = value * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
             }
             if (good) code = value;
@@ -154,7 +177,8 @@ std::string unescapeEntities(std::string_view text) {
     return out;
 }
 
-std::vector<Tag> scanTags(std::string_view html) {
+std::vector<Tag> scanTags(std::string_view html)
+{
     std::vector<Tag> tags;
     std::size_t i = 0;
     while (tags.size() < kMaxTags) {
@@ -179,7 +203,8 @@ std::vector<Tag> scanTags(std::string_view html) {
 
         const std::string_view inside = html.substr(open + 1, close - open - 1);
         std::size_t nameEnd = first == '/' ? 1 : 0;
-        while (nameEnd < inside.size() && !isSpace(inside[nameEnd]) && inside[nameEnd] != '/' && inside[nameEnd] != '>') ++nameEnd;
+        while (nameEnd < inside.size() && !isSpace(inside[nameEnd]) && inside[nameEnd] != '/' && inside[nameEnd] != '>')
+            ++nameEnd;
         Tag tag;
         tag.name = lowered(inside.substr(0, nameEnd));
         if (first != '/') tag.attributes = parseAttributes(inside.substr(nameEnd));

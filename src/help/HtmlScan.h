@@ -11,7 +11,7 @@
 namespace vorantel::help {
 
 struct Tag {
-    std::string name; // lower case; an end tag starts with '/'
+    std::string name;                                            // lower case; an end tag starts with '/'
     std::vector<std::pair<std::string, std::string>> attributes; // names lower case, values unescaped
     std::optional<std::string> attribute(std::string_view name) const;
 };

@@ -9,7 +9,8 @@
 namespace vorantel::help {
 namespace {
 
-bool equalsCaseless(std::string_view a, std::string_view b) {
+bool equalsCaseless(std::string_view a, std::string_view b)
+{
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
@@ -17,7 +18,8 @@ bool equalsCaseless(std::string_view a, std::string_view b) {
 
 } // namespace
 
-std::vector<SitemapEntry> parseSitemap(std::string_view text) {
+std::vector<SitemapEntry> parseSitemap(std::string_view text)
+{
     std::vector<SitemapEntry> entries;
     int lists = 0;
     std::optional<SitemapEntry> open;
@@ -37,8 +39,10 @@ std::vector<SitemapEntry> parseSitemap(std::string_view text) {
             const auto value = tag.attribute("value");
             if (!name || !value) continue;
             // An index entry may list several pages; the first one is opened.
-            if (equalsCaseless(*name, "name") && open->name.empty()) open->name = *value;
-            else if (equalsCaseless(*name, "local") && open->local.empty()) open->local = *value;
+            if (equalsCaseless(*name, "name") && open->name.empty())
+                open->name = *value;
+            else if (equalsCaseless(*name, "local") && open->local.empty())
+                open->local = *value;
         } else if (tag.name == "/object" && open) {
             if (!open->name.empty()) entries.push_back(std::move(*open));
             open.reset();

@@ -13,19 +13,25 @@
 namespace vorantel::help {
 namespace {
 
-std::string lowered(std::string_view text) {
+std::string lowered(std::string_view text)
+{
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
-const char* iconvName(Charset charset) {
+const char* iconvName(Charset charset)
+{
     switch (charset) {
-    case Charset::Utf8: return "UTF-8";
-    case Charset::Cp932: return "CP932";
-    case Charset::EucJp: return "EUC-JP";
-    case Charset::Windows1252: return "CP1252";
+    case Charset::Utf8:
+        return "UTF-8";
+    case Charset::Cp932:
+        return "CP932";
+    case Charset::EucJp:
+        return "EUC-JP";
+    case Charset::Windows1252:
+        return "CP1252";
     }
     return "UTF-8";
 }
@@ -34,17 +40,26 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 } // namespace
 
-std::optional<Charset> charsetByName(std::string_view name) {
+std::optional<Charset> charsetByName(std::string_view name)
+{
     const std::string key = lowered(name);
     static constexpr std::array<std::pair<std::string_view, Charset>, 16> known{{
-        {"utf-8", Charset::Utf8},           {"utf8", Charset::Utf8},
-        {"shift_jis", Charset::Cp932},      {"shift-jis", Charset::Cp932},
-        {"sjis", Charset::Cp932},           {"x-sjis", Charset::Cp932},
-        {"windows-31j", Charset::Cp932},    {"cp932", Charset::Cp932},
-        {"ms932", Charset::Cp932},          {"ms_kanji", Charset::Cp932},
-        {"euc-jp", Charset::EucJp},         {"x-euc-jp", Charset::EucJp},
-        {"windows-1252", Charset::Windows1252}, {"iso-8859-1", Charset::Windows1252},
-        {"us-ascii", Charset::Windows1252}, {"cp1252", Charset::Windows1252},
+        {"utf-8", Charset::Utf8},
+        {"utf8", Charset::Utf8},
+        {"shift_jis", Charset::Cp932},
+        {"shift-jis", Charset::Cp932},
+        {"sjis", Charset::Cp932},
+        {"x-sjis", Charset::Cp932},
+        {"windows-31j", Charset::Cp932},
+        {"cp932", Charset::Cp932},
+        {"ms932", Charset::Cp932},
+        {"ms_kanji", Charset::Cp932},
+        {"euc-jp", Charset::EucJp},
+        {"x-euc-jp", Charset::EucJp},
+        {"windows-1252", Charset::Windows1252},
+        {"iso-8859-1", Charset::Windows1252},
+        {"us-ascii", Charset::Windows1252},
+        {"cp1252", Charset::Windows1252},
     }};
     for (const auto& [known_name, charset] : known) {
         if (key == known_name) return charset;
@@ -52,11 +67,13 @@ std::optional<Charset> charsetByName(std::string_view name) {
     return std::nullopt;
 }
 
-Charset charsetForLanguage(std::uint32_t languageId) {
+Charset charsetForLanguage(std::uint32_t languageId)
+{
     return (languageId & 0x3FFu) == 0x11u ? Charset::Cp932 : Charset::Windows1252;
 }
 
-std::optional<Charset> declaredCharset(std::string_view html) {
+std::optional<Charset> declaredCharset(std::string_view html)
+{
     const std::string head = lowered(html.substr(0, std::min<std::size_t>(html.size(), 2048)));
     std::size_t at = 0;
     while ((at = head.find("charset", at)) != std::string::npos) {
@@ -65,7 +82,9 @@ std::optional<Charset> declaredCharset(std::string_view html) {
         while (i < head.size() && std::isspace(static_cast<unsigned char>(head[i]))) ++i;
         if (i >= head.size() || head[i] != '=') continue;
         ++i;
-        while (i < head.size() && (std::isspace(static_cast<unsigned char>(head[i])) || head[i] == '"' || head[i] == '\'')) ++i;
+        while (i < head.size() &&
+               (std::isspace(static_cast<unsigned char>(head[i])) || head[i] == '"' || head[i] == '\''))
+            ++i;
         std::size_t end = i;
         while (end < head.size() && (std::isalnum(static_cast<unsigned char>(head[end])) || head[end] == '-' ||
                                      head[end] == '_' || head[end] == '.' || head[end] == ':'))
@@ -75,14 +94,17 @@ std::optional<Charset> declaredCharset(std::string_view html) {
     return std::nullopt;
 }
 
-std::string toUtf8(std::string_view bytes, Charset charset) {
+std::string toUtf8(std::string_view bytes, Charset charset)
+{
     std::string out;
     iconv_t converter = iconv_open("UTF-8", iconvName(charset));
     if (converter == reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1))) {
         // No converter at all: keep the ASCII and mark the rest.
         for (char c : bytes) {
-            if (static_cast<unsigned char>(c) < 0x80) out.push_back(c);
-            else out.append(kReplacement);
+            if (static_cast<unsigned char>(c) < 0x80)
+                out.push_back(c);
+            else
+                out.append(kReplacement);
         }
         return out;
     }

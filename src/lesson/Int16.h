@@ -49,8 +49,8 @@ private:
     static std::int16_t checked(long long value, const char* name)
     {
         if (value < kMin || value > kMax) {
-            throw CounterOverflow(std::string("counter overflow: ") + name + " would become " +
-                                  std::to_string(value) + ", outside -32768..32767");
+            throw CounterOverflow(std::string("counter overflow: ") + name + " would become " + std::to_string(value) +
+                                  ", outside -32768..32767");
         }
         return static_cast<std::int16_t>(value);
     }

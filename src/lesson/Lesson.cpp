@@ -46,8 +46,7 @@ std::string withoutFirst(const std::string& text)
 
 Lesson::Lesson(Display& display, SoundPlayer& sound, Shell& shell, RandomSource& random)
     : display_(display), sound_(sound), shell_(shell), random_(random)
-{
-}
+{}
 
 void Lesson::load()
 {

@@ -183,8 +183,7 @@ std::int16_t nearestInt16(double value)
 
 namespace {
 
-template <std::size_t N>
-std::string_view pick(const std::array<std::string_view, N>& list, RandomSource& random)
+template <std::size_t N> std::string_view pick(const std::array<std::string_view, N>& list, RandomSource& random)
 {
     // at(): a draw outside [0, 1) is a fault of the source, never an overrun.
     return list.at(static_cast<std::size_t>(floorToInt(random.draw() * static_cast<double>(N))));

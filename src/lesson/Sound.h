@@ -11,8 +11,7 @@ enum class Cue : int {
     Correct = 6,     // a key that matched
 };
 
-inline constexpr Cue kAllCues[] = {Cue::ModeSelect, Cue::LessonEnd, Cue::Miss, Cue::LessonStart,
-                                   Cue::Correct};
+inline constexpr Cue kAllCues[] = {Cue::ModeSelect, Cue::LessonEnd, Cue::Miss, Cue::LessonStart, Cue::Correct};
 
 class SoundPlayer {
 public:

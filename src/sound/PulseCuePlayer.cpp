@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <span>
 #include <utility>
 #include <vector>
@@ -27,8 +27,7 @@ constexpr pa_usec_t kCorkMarginUs = 50'000;
 
 std::int64_t nowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -155,8 +154,8 @@ struct PulseCuePlayer::Engine {
         }
         ClipBytes image = clips(static_cast<Cue>(code));
         const WaveReadResult wave = image ? readWave(*image) : WaveReadResult{WaveError::ShortHeader, {}};
-        const WaveError error = wave.ok() && wave.clip.sampleRate != kClipRate ? WaveError::BadFormatFields
-                                                                              : wave.error;
+        const WaveError error =
+            wave.ok() && wave.clip.sampleRate != kClipRate ? WaveError::BadFormatFields : wave.error;
         if (error != WaveError::None || wave.clip.samples.empty()) {
             // A clip that cannot be played is silence: the one sounding is cut off all the same.
             rejected.fetch_add(1, std::memory_order_relaxed);
@@ -196,9 +195,8 @@ struct PulseCuePlayer::Engine {
     static std::vector<std::int16_t> toSigned16(std::span<const std::uint8_t> clip)
     {
         std::vector<std::int16_t> out(clip.size());
-        std::transform(clip.begin(), clip.end(), out.begin(), [](std::uint8_t s) {
-            return static_cast<std::int16_t>((static_cast<int>(s) - 128) * 256);
-        });
+        std::transform(clip.begin(), clip.end(), out.begin(),
+                       [](std::uint8_t s) { return static_cast<std::int16_t>((static_cast<int>(s) - 128) * 256); });
         return out;
     }
 
@@ -392,8 +390,7 @@ struct PulseCuePlayer::Engine {
         attr.minreq = bytes(options.refill);
         attr.fragsize = static_cast<std::uint32_t>(-1);
         corked = true;
-        const auto flags =
-            static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
+        const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
         if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
             dropStream();
         }

@@ -31,7 +31,7 @@ public:
     using ClipSource = std::function<ClipBytes(Cue)>;
 
     struct Options {
-        std::string server;                 // a PulseAudio server address; empty: the desktop's own
+        std::string server; // a PulseAudio server address; empty: the desktop's own
         std::string applicationName = "Vorantel";
         std::chrono::milliseconds connectTimeout{2000};
         std::chrono::milliseconds retryInterval{200}; // least time between two connection attempts
@@ -57,8 +57,8 @@ public:
         std::uint64_t dropped = 0;  // cues not played: no stream was ready, or it refused the clip
         std::uint64_t rejected = 0; // cues whose clip was malformed (played as silence)
         WaveError lastRejection = WaveError::None;
-        std::uint64_t connections = 0; // connection attempts made
-        std::uint32_t bufferBytes = 0; // the playback buffer the server granted (tlength)
+        std::uint64_t connections = 0;  // connection attempts made
+        std::uint32_t bufferBytes = 0;  // the playback buffer the server granted (tlength)
         std::uint64_t failedWrites = 0; // writes the server's connection refused (their clips count as dropped)
     };
 

@@ -52,19 +52,32 @@ WaveError checkFormat(std::span<const std::uint8_t> body, WaveClip& clip)
 const char* describe(WaveError error)
 {
     switch (error) {
-    case WaveError::None: return "no error";
-    case WaveError::ShortHeader: return "shorter than a RIFF WAVE header";
-    case WaveError::NotRiff: return "not a RIFF file";
-    case WaveError::NotWave: return "RIFF form is not WAVE";
-    case WaveError::RiffPastEnd: return "RIFF length runs past the end";
-    case WaveError::ChunkPastEnd: return "a chunk runs past the end of the RIFF chunk";
-    case WaveError::FormatMissing: return "no fmt chunk before the data";
-    case WaveError::FormatTooShort: return "fmt chunk too short";
-    case WaveError::NotPcm: return "not PCM";
-    case WaveError::NotMono: return "not mono";
-    case WaveError::NotEightBit: return "not 8-bit";
-    case WaveError::BadFormatFields: return "bad sample rate or frame size";
-    case WaveError::DataMissing: return "no data chunk";
+    case WaveError::None:
+        return "no error";
+    case WaveError::ShortHeader:
+        return "shorter than a RIFF WAVE header";
+    case WaveError::NotRiff:
+        return "not a RIFF file";
+    case WaveError::NotWave:
+        return "RIFF form is not WAVE";
+    case WaveError::RiffPastEnd:
+        return "RIFF length runs past the end";
+    case WaveError::ChunkPastEnd:
+        return "a chunk runs past the end of the RIFF chunk";
+    case WaveError::FormatMissing:
+        return "no fmt chunk before the data";
+    case WaveError::FormatTooShort:
+        return "fmt chunk too short";
+    case WaveError::NotPcm:
+        return "not PCM";
+    case WaveError::NotMono:
+        return "not mono";
+    case WaveError::NotEightBit:
+        return "not 8-bit";
+    case WaveError::BadFormatFields:
+        return "bad sample rate or frame size";
+    case WaveError::DataMissing:
+        return "no data chunk";
     }
     return "unknown error";
 }

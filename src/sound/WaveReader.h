@@ -11,18 +11,18 @@ namespace vorantel {
 
 enum class WaveError {
     None,
-    ShortHeader,      // fewer bytes than a RIFF header and its form type
-    NotRiff,          // the image does not start with "RIFF"
-    NotWave,          // the RIFF form is not "WAVE"
-    RiffPastEnd,      // the RIFF length runs past the end of the image
-    ChunkPastEnd,     // a chunk (or its header) runs past the end of the RIFF chunk
-    FormatMissing,    // "data" came before any "fmt " chunk
-    FormatTooShort,   // the "fmt " chunk holds fewer than 16 bytes
-    NotPcm,           // a compressed or floating-point format
-    NotMono,          // more or fewer than one channel
-    NotEightBit,      // a sample size other than 8 bits
-    BadFormatFields,  // a zero sample rate or a frame size other than one byte
-    DataMissing,      // no "data" chunk inside the RIFF chunk
+    ShortHeader,     // fewer bytes than a RIFF header and its form type
+    NotRiff,         // the image does not start with "RIFF"
+    NotWave,         // the RIFF form is not "WAVE"
+    RiffPastEnd,     // the RIFF length runs past the end of the image
+    ChunkPastEnd,    // a chunk (or its header) runs past the end of the RIFF chunk
+    FormatMissing,   // "data" came before any "fmt " chunk
+    FormatTooShort,  // the "fmt " chunk holds fewer than 16 bytes
+    NotPcm,          // a compressed or floating-point format
+    NotMono,         // more or fewer than one channel
+    NotEightBit,     // a sample size other than 8 bits
+    BadFormatFields, // a zero sample rate or a frame size other than one byte
+    DataMissing,     // no "data" chunk inside the RIFF chunk
 };
 
 // A short English name of the error, for logs and test output.

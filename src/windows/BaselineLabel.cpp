@@ -188,7 +188,7 @@ void BaselineLabel::paintEvent(QPaintEvent*)
             x = (right - extent.right) / scale;
         }
     }
-    const QPalette::ColorGroup group = !isEnabled()      ? QPalette::Disabled
+    const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
                                        : isActiveWindow() ? QPalette::Active
                                                           : QPalette::Inactive;
     painter.setFont(set.font);

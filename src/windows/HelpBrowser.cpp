@@ -4,7 +4,8 @@
 
 namespace vorantel {
 
-QUrl helpUrl(const help::HelpTarget& target) {
+QUrl helpUrl(const help::HelpTarget& target)
+{
     QUrl url;
     url.setScheme(QString::fromLatin1(kHelpScheme));
     url.setPath(QString::fromStdString(target.path));
@@ -12,7 +13,8 @@ QUrl helpUrl(const help::HelpTarget& target) {
     return url;
 }
 
-std::optional<help::HelpTarget> helpTargetOf(const QUrl& url, const QString& currentPath) {
+std::optional<help::HelpTarget> helpTargetOf(const QUrl& url, const QString& currentPath)
+{
     if (url.scheme() == QLatin1String(kHelpScheme)) {
         help::HelpTarget target{url.path().toStdString(), url.fragment().toStdString()};
         if (target.path.empty()) target.path = currentPath.toStdString();
@@ -22,7 +24,8 @@ std::optional<help::HelpTarget> helpTargetOf(const QUrl& url, const QString& cur
     return help::resolveLink(currentPath.toStdString(), url.toString().toStdString());
 }
 
-HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent)
+{
     // Links are checked here before anything is shown; none goes to a web
     // browser or any other program.
     setOpenLinks(false);
@@ -30,13 +33,15 @@ HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
     connect(this, &QTextBrowser::anchorClicked, this, &HelpBrowser::followLink);
 }
 
-void HelpBrowser::setHelpFile(const help::HelpFile* file) {
+void HelpBrowser::setHelpFile(const help::HelpFile* file)
+{
     file_ = file;
     clearHistory();
     clear();
 }
 
-bool HelpBrowser::showTarget(const help::HelpTarget& target) {
+bool HelpBrowser::showTarget(const help::HelpTarget& target)
+{
     if (!file_) return false;
     const auto name = file_->entryName(target.path);
     if (!name) return false;
@@ -44,16 +49,19 @@ bool HelpBrowser::showTarget(const help::HelpTarget& target) {
     return true;
 }
 
-QString HelpBrowser::currentPath() const {
+QString HelpBrowser::currentPath() const
+{
     const QUrl url = source();
     return url.scheme() == QLatin1String(kHelpScheme) ? url.path() : QString();
 }
 
-void HelpBrowser::followLink(const QUrl& url) {
+void HelpBrowser::followLink(const QUrl& url)
+{
     if (const auto target = helpTargetOf(url, currentPath())) showTarget(*target);
 }
 
-QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+QVariant HelpBrowser::loadResource(int type, const QUrl& name)
+{
     // Pictures and style sheets of a page are asked for while the page is
     // being set up, before source() reports it: resolve them against the
     // page loaded last.

@@ -6,7 +6,8 @@
 
 namespace vorantel {
 
-QStringList helpFileCandidates() {
+QStringList helpFileCandidates()
+{
     const QString name = QString::fromLatin1(kHelpFileName);
     const QDir programDir(QCoreApplication::applicationDirPath());
     QStringList candidates{programDir.filePath(name)};
@@ -24,7 +25,8 @@ QStringList helpFileCandidates() {
     return candidates;
 }
 
-QString findHelpFile() {
+QString findHelpFile()
+{
     for (const QString& candidate : helpFileCandidates()) {
         if (QFileInfo(candidate).isFile()) return candidate;
     }

@@ -9,10 +9,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
-#include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
@@ -28,7 +28,8 @@ const char* const kDefaultTitle = "Vorantel ヘルプ";
 
 } // namespace
 
-HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window)
+{
     setObjectName(QStringLiteral("helpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
@@ -90,30 +91,28 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     connect(home, &QPushButton::clicked, this, [this] {
         if (file_) openEntry(file_->defaultTopic());
     });
-    connect(contents_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-        openEntry(item->data(0, kLocalRole).toString().toStdString());
-    });
-    connect(contents_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
-        openEntry(item->data(0, kLocalRole).toString().toStdString());
-    });
-    connect(index_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        openEntry(item->data(kLocalRole).toString().toStdString());
-    });
-    connect(index_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        openEntry(item->data(kLocalRole).toString().toStdString());
-    });
+    connect(contents_, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item) { openEntry(item->data(0, kLocalRole).toString().toStdString()); });
+    connect(contents_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { openEntry(item->data(0, kLocalRole).toString().toStdString()); });
+    connect(index_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { openEntry(item->data(kLocalRole).toString().toStdString()); });
+    connect(index_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { openEntry(item->data(kLocalRole).toString().toStdString()); });
     connect(indexFilter_, &QLineEdit::textChanged, this, &HelpWindow::filterIndex);
     connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::markCurrentPage);
     back->setEnabled(false);
     forward->setEnabled(false);
 }
 
-HelpWindow::~HelpWindow() {
+HelpWindow::~HelpWindow()
+{
     // The browser still points at the file; let it go first.
     browser_->setHelpFile(nullptr);
 }
 
-bool HelpWindow::openFile(const QString& path) {
+bool HelpWindow::openFile(const QString& path)
+{
     browser_->setHelpFile(nullptr);
     file_.reset();
     const QFileInfo info(path);
@@ -142,9 +141,13 @@ bool HelpWindow::openFile(const QString& path) {
     return true;
 }
 
-QString HelpWindow::message() const { return message_->isHidden() ? QString() : message_->text(); }
+QString HelpWindow::message() const
+{
+    return message_->isHidden() ? QString() : message_->text();
+}
 
-void HelpWindow::showFailure(const QString& text) {
+void HelpWindow::showFailure(const QString& text)
+{
     setWindowTitle(QString::fromUtf8(kDefaultTitle));
     contents_->clear();
     index_->clear();
@@ -153,7 +156,8 @@ void HelpWindow::showFailure(const QString& text) {
     message_->show();
 }
 
-void HelpWindow::fillContents() {
+void HelpWindow::fillContents()
+{
     contents_->clear();
     std::vector<QTreeWidgetItem*> parents;
     for (const help::SitemapEntry& entry : file_->contents()) {
@@ -168,7 +172,8 @@ void HelpWindow::fillContents() {
     contents_->expandAll();
 }
 
-void HelpWindow::fillIndex() {
+void HelpWindow::fillIndex()
+{
     index_->clear();
     for (const help::SitemapEntry& entry : file_->index()) {
         auto* item = new QListWidgetItem(QString::fromStdString(entry.name), index_);
@@ -176,12 +181,14 @@ void HelpWindow::fillIndex() {
     }
 }
 
-void HelpWindow::openEntry(const std::string& local) {
+void HelpWindow::openEntry(const std::string& local)
+{
     if (!file_ || local.empty()) return;
     if (const auto target = help::resolveLink("/", local)) browser_->showTarget(*target);
 }
 
-void HelpWindow::markCurrentPage(const QUrl& source) {
+void HelpWindow::markCurrentPage(const QUrl& source)
+{
     // The browser's history moves on only after it reports the new source.
     const QString current = source.path();
     for (QTreeWidgetItemIterator it(contents_); *it; ++it) {
@@ -194,7 +201,8 @@ void HelpWindow::markCurrentPage(const QUrl& source) {
     }
 }
 
-void HelpWindow::filterIndex(const QString& text) {
+void HelpWindow::filterIndex(const QString& text)
+{
     for (int row = 0; row < index_->count(); ++row) {
         QListWidgetItem* item = index_->item(row);
         item->setHidden(!text.isEmpty() && !item->text().contains(text, Qt::CaseInsensitive));

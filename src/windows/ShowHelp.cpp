@@ -8,9 +8,10 @@
 
 namespace vorantel {
 
-void showHelp(QWidget* owner) {
-    HelpWindow* window = owner ? owner->findChild<HelpWindow*>(QStringLiteral("helpWindow"), Qt::FindDirectChildrenOnly)
-                               : nullptr;
+void showHelp(QWidget* owner)
+{
+    HelpWindow* window =
+        owner ? owner->findChild<HelpWindow*>(QStringLiteral("helpWindow"), Qt::FindDirectChildrenOnly) : nullptr;
     if (!window) {
         window = new HelpWindow(owner);
         window->openFile(findHelpFile());

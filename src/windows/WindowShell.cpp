@@ -8,8 +8,7 @@ namespace vorantel {
 
 WindowShell::WindowShell(QWidget* owner, std::function<void()> endProgram)
     : owner_(owner), endProgram_(std::move(endProgram))
-{
-}
+{}
 
 bool WindowShell::askQuit()
 {

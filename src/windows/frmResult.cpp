@@ -23,7 +23,8 @@ namespace {
 bool typesCharacter(const QKeyEvent& key)
 {
     const auto typed = key.text().toUcs4();
-    return std::any_of(typed.begin(), typed.end(), [](auto c) { return keyHandlerCode(static_cast<char32_t>(c)).has_value(); });
+    return std::any_of(typed.begin(), typed.end(),
+                       [](auto c) { return keyHandlerCode(static_cast<char32_t>(c)).has_value(); });
 }
 
 } // namespace

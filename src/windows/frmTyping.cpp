@@ -34,11 +34,16 @@ namespace {
 QColor inkColour(Ink ink)
 {
     switch (ink) {
-    case Ink::HighlightText: return schemeColour(QPalette::HighlightedText);
-    case Ink::ButtonText: return schemeColour(QPalette::ButtonText);
-    case Ink::PaleYellow: return {255, 255, 128};
-    case Ink::Orange: return {255, 128, 0};
-    case Ink::Red: return {255, 0, 0};
+    case Ink::HighlightText:
+        return schemeColour(QPalette::HighlightedText);
+    case Ink::ButtonText:
+        return schemeColour(QPalette::ButtonText);
+    case Ink::PaleYellow:
+        return {255, 255, 128};
+    case Ink::Orange:
+        return {255, 128, 0};
+    case Ink::Red:
+        return {255, 0, 0};
     }
     return {};
 }
@@ -53,8 +58,7 @@ QString fromView(std::string_view text)
 
 } // namespace
 
-frmTyping::frmTyping(SoundPlayer& sound, RandomSource& random, std::chrono::milliseconds tickInterval,
-                     QWidget* parent)
+frmTyping::frmTyping(SoundPlayer& sound, RandomSource& random, std::chrono::milliseconds tickInterval, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {

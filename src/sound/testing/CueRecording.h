@@ -34,16 +34,16 @@ struct HeardClip {
 // A stray stretch that is a clip heard from midway: its attack went missing.
 struct ResumedClip {
     Cue cue{};
-    std::size_t at = 0;   // recording index where it sounds from
-    std::size_t from = 0; // index in the clip of the first sample heard
+    std::size_t at = 0;      // recording index where it sounds from
+    std::size_t from = 0;    // index in the clip of the first sample heard
     std::size_t missing = 0; // sounding samples of the clip's start not heard
 };
 
 struct RecordingReading {
-    std::vector<HeardClip> clips; // by start
-    std::size_t strayBytes = 0;   // sounding samples no clip explains
+    std::vector<HeardClip> clips;                               // by start
+    std::size_t strayBytes = 0;                                 // sounding samples no clip explains
     std::vector<std::pair<std::size_t, std::size_t>> strayRuns; // (first index, length) of each stray stretch
-    std::vector<ResumedClip> resumed; // stray stretches that begin as a clip's later part
+    std::vector<ResumedClip> resumed;                           // stray stretches that begin as a clip's later part
     // Stray samples louder than every clip's loudest: a click no clip can
     // make, such as the full negative scale of an unsigned 8-bit zero byte.
     std::size_t loudStrayBytes = 0;

@@ -10,13 +10,11 @@
 namespace vorantel::testing {
 namespace {
 
-
 constexpr std::size_t kMaxChunkBytes = 4096;
 
 std::int64_t nowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -43,14 +41,12 @@ std::int64_t Recording::timeOfSampleNs(std::size_t i) const
 
 MonitorRecorder::MonitorRecorder(std::string server, std::string source)
     : server_(std::move(server)), source_(std::move(source))
-{
-}
+{}
 
 MonitorRecorder::MonitorRecorder(std::string server, std::string source, int rate, std::size_t fragmentBytes)
     : server_(std::move(server)), source_(std::move(source)), rate_(rate),
       fragmentBytes_(std::clamp<std::size_t>(fragmentBytes, 1, kMaxChunkBytes))
-{
-}
+{}
 
 MonitorRecorder::~MonitorRecorder()
 {
@@ -66,8 +62,8 @@ bool MonitorRecorder::start()
     attr.fragsize = static_cast<std::uint32_t>(fragmentBytes_);
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
     int err = 0;
-    simple_ = pa_simple_new(server_.c_str(), "vorantel-recorder", PA_STREAM_RECORD, source_.c_str(), "monitor",
-                            &format, nullptr, &attr, &err);
+    simple_ = pa_simple_new(server_.c_str(), "vorantel-recorder", PA_STREAM_RECORD, source_.c_str(), "monitor", &format,
+                            nullptr, &attr, &err);
     if (simple_ == nullptr) {
         error_ = std::string("cannot record: ") + pa_strerror(err);
         return false;

@@ -53,7 +53,7 @@ private:
     std::string error_;
     int rate_ = Recording::kRate;
     std::size_t fragmentBytes_ = 64; // about 2.9 ms at 22050 Hz: arrival times stay fine-grained
-    void* simple_ = nullptr; // pa_simple, kept out of this header
+    void* simple_ = nullptr;         // pa_simple, kept out of this header
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     std::atomic<bool> failed_{false};

@@ -86,8 +86,8 @@ bool waitFor(Ready ready, Exited anyExited, const std::string& what, std::string
 
 const std::vector<std::string>& pipeWirePrograms()
 {
-    static const std::vector<std::string> programs = {"dbus-daemon", "pipewire", "wireplumber", "pipewire-pulse",
-                                                      "pactl", "pw-metadata"};
+    static const std::vector<std::string> programs = {"dbus-daemon",    "pipewire", "wireplumber",
+                                                      "pipewire-pulse", "pactl",    "pw-metadata"};
     return programs;
 }
 
@@ -227,13 +227,24 @@ bool PrivatePulseServer::start()
 
 bool PrivatePulseServer::startPulseAudio()
 {
-    const std::string sink = std::string("module-null-sink sink_name=") + kSinkName +
-                             " rate=22050 channels=1 format=u8 norewinds=1";
+    const std::string sink =
+        std::string("module-null-sink sink_name=") + kSinkName + " rate=22050 channels=1 format=u8 norewinds=1";
     const std::string socket = "module-native-protocol-unix auth-anonymous=1 socket=" + folder_ + "/native";
-    std::vector<std::string> args = {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                                     "--use-pid-file=no", "--system=no", "--realtime=no",
-                                     "--high-priority=no", "--disable-shm=yes", "--log-target=stderr",
-                                     "--log-level=error", "-L", sink, "-L", socket};
+    std::vector<std::string> args = {"pulseaudio",
+                                     "-n",
+                                     "--daemonize=no",
+                                     "--exit-idle-time=-1",
+                                     "--use-pid-file=no",
+                                     "--system=no",
+                                     "--realtime=no",
+                                     "--high-priority=no",
+                                     "--disable-shm=yes",
+                                     "--log-target=stderr",
+                                     "--log-level=error",
+                                     "-L",
+                                     sink,
+                                     "-L",
+                                     socket};
     // A bare environment: nothing leads the server to the desktop's session,
     // its D-Bus or its X display.
     const char* path = std::getenv("PATH");
@@ -316,8 +327,7 @@ bool PrivatePulseServer::startPipeWire()
         return pid > 0;
     };
     if (!launch({"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + busConfig}) ||
-        !waitFor([&] { return exists(folder_ + "/bus"); }, exitedAny, "session bus", error_) ||
-        !launch({"pipewire"}) ||
+        !waitFor([&] { return exists(folder_ + "/bus"); }, exitedAny, "session bus", error_) || !launch({"pipewire"}) ||
         !waitFor([&] { return exists(folder_ + "/pipewire-0"); }, exitedAny, "pipewire socket", error_)) {
         error_ += logTail();
         return false;
@@ -325,17 +335,16 @@ bool PrivatePulseServer::startPipeWire()
     // The graph's clock before any node: the null sink and the streams are
     // made at its rate, and the quantum is never chosen without the hold.
     const std::string rate = std::to_string(setup_.pipeWireRate);
-    const bool clocked =
-        runTool({"pw-metadata", "-n", "settings", "0", "clock.force-rate", rate}) &&
-        (setup_.kind != ServerKind::PipeWire1024 ||
-         runTool({"pw-metadata", "-n", "settings", "0", "clock.force-quantum", "1024"}));
+    const bool clocked = runTool({"pw-metadata", "-n", "settings", "0", "clock.force-rate", rate}) &&
+                         (setup_.kind != ServerKind::PipeWire1024 ||
+                          runTool({"pw-metadata", "-n", "settings", "0", "clock.force-quantum", "1024"}));
     if (!clocked || !launch({"wireplumber"}) || !launch({"pipewire-pulse"}) ||
         !waitFor([this] { return answers(); }, exitedAny, "answer from pipewire-pulse", error_)) {
         error_ = (clocked ? error_ : "pw-metadata failed") + logTail();
         return false;
     }
-    if (!runTool({"pactl", "load-module", "module-null-sink", std::string("sink_name=") + kSinkName,
-                  "rate=" + rate, "channels=1", "format=u8"})) {
+    if (!runTool({"pactl", "load-module", "module-null-sink", std::string("sink_name=") + kSinkName, "rate=" + rate,
+                  "channels=1", "format=u8"})) {
         error_ = "pactl could not load the null sink" + logTail();
         return false;
     }
@@ -436,8 +445,7 @@ void PrivatePulseServer::stop()
 
 // Connects a client of its own, runs ask(context, done) once the context is
 // ready and turns the loop until ask sets done (or two seconds pass).
-template <typename Ask>
-bool PrivatePulseServer::withContext(Ask ask) const
+template <typename Ask> bool PrivatePulseServer::withContext(Ask ask) const
 {
     pa_mainloop* loop = pa_mainloop_new();
     pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "vorantel-test-probe");

@@ -32,7 +32,7 @@ public:
         int pipeWireRate = 22050;
     };
 
-    PrivatePulseServer();  // makes the folder; the server is not running yet
+    PrivatePulseServer(); // makes the folder; the server is not running yet
     explicit PrivatePulseServer(Setup setup);
     ~PrivatePulseServer(); // stops the server and removes the folder
 
@@ -80,8 +80,7 @@ private:
     bool anyExited(std::string& which);
     std::string logPath() const;
     std::string logTail() const;
-    template <typename Ask>
-    bool withContext(Ask ask) const;
+    template <typename Ask> bool withContext(Ask ask) const;
 
     Setup setup_;
     std::string folder_;

@@ -23,12 +23,14 @@ namespace {
 
 const QString kBuiltHelpFile = QStringLiteral(VORANTEL_BUILT_HELP_FILE);
 
-QByteArray builtBytes() {
+QByteArray builtBytes()
+{
     QFile file(kBuiltHelpFile);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray randomBytes(qsizetype size) {
+QByteArray randomBytes(qsizetype size)
+{
     std::mt19937 engine(5);
     QByteArray bytes(size, '\0');
     for (char& c : bytes) c = static_cast<char>(engine() & 0xFF);
@@ -40,7 +42,8 @@ struct BadFile {
     std::function<void(const QString& path)> make;
 };
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(bytes), bytes.size());
@@ -48,7 +51,8 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 class BadHelpFileWindow : public ::testing::TestWithParam<BadFile> {};
 
-TEST_P(BadHelpFileWindow, ShowsOneMessageAndLeavesTheOwnerAsItWas) {
+TEST_P(BadHelpFileWindow, ShowsOneMessageAndLeavesTheOwnerAsItWas)
+{
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("vorantel.chm"));
@@ -84,34 +88,39 @@ TEST_P(BadHelpFileWindow, ShowsOneMessageAndLeavesTheOwnerAsItWas) {
     delete window;
 }
 
-std::function<void(const QString&)> bytes(std::function<QByteArray()> make) {
+std::function<void(const QString&)> bytes(std::function<QByteArray()> make)
+{
     return [make](const QString& path) { writeFile(path, make()); };
 }
 
-std::function<void(const QString&)> truncatedTo(double share) {
+std::function<void(const QString&)> truncatedTo(double share)
+{
     return bytes([share] {
         const QByteArray good = builtBytes();
         return good.left(static_cast<qsizetype>(static_cast<double>(good.size()) * share));
     });
 }
 
-void PrintTo(const BadFile& file, std::ostream* out) { *out << file.label; }
+void PrintTo(const BadFile& file, std::ostream* out)
+{
+    *out << file.label;
+}
 
-INSTANTIATE_TEST_SUITE_P(Table, BadHelpFileWindow, ::testing::Values(
-    BadFile{"missing", [](const QString&) {}},
-    BadFile{"empty", bytes([] { return QByteArray(); })},
-    BadFile{"truncated to its header", bytes([] { return builtBytes().left(0x60); })},
-    BadFile{"truncated to a tenth", truncatedTo(0.1)},
-    BadFile{"truncated to half", truncatedTo(0.5)},
-    BadFile{"truncated by one byte", bytes([] { return builtBytes().chopped(1); })},
-    BadFile{"random bytes", bytes([] { return randomBytes(builtBytes().size()); })},
-    BadFile{"a picture renamed", bytes([] {
-        QFile file(QStringLiteral(VORANTEL_HELP_SOURCE_DIR "/images/keyboard.png"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    })},
-    BadFile{"a folder of that name", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadHelpFileWindow,
+    ::testing::Values(BadFile{"missing", [](const QString&) {}}, BadFile{"empty", bytes([] { return QByteArray(); })},
+                      BadFile{"truncated to its header", bytes([] { return builtBytes().left(0x60); })},
+                      BadFile{"truncated to a tenth", truncatedTo(0.1)}, BadFile{"truncated to half", truncatedTo(0.5)},
+                      BadFile{"truncated by one byte", bytes([] { return builtBytes().chopped(1); })},
+                      BadFile{"random bytes", bytes([] { return randomBytes(builtBytes().size()); })},
+                      BadFile{"a picture renamed", bytes([] {
+                                  QFile file(QStringLiteral(VORANTEL_HELP_SOURCE_DIR "/images/keyboard.png"));
+                                  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                              })},
+                      BadFile{"a folder of that name", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }}));
 
-TEST(ShowHelp, ReusesOneWindowAndPicksUpAFilePutInPlaceLater) {
+TEST(ShowHelp, ReusesOneWindowAndPicksUpAFilePutInPlaceLater)
+{
     const QString besideExecutable = helpFileCandidates().front();
     ASSERT_EQ(QFileInfo(besideExecutable).absolutePath(), QCoreApplication::applicationDirPath());
     QFile::remove(besideExecutable);

@@ -8,7 +8,8 @@
 #include <QApplication>
 #include <QTextStream>
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QApplication application(argc, argv);
     QWidget owner;
     owner.show();

@@ -2,8 +2,8 @@
 // blocking it: it opens at the default topic, every link and picture of every
 // page loads from inside the file, links are followed, and nothing outside
 // the file (web, local files) is ever fetched or opened.
-#include "windows/HelpBrowser.h"
 #include "windows/HelpWindow.h"
+#include "windows/HelpBrowser.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -30,20 +30,24 @@ struct Reference {
 };
 
 // Links and pictures as the browser's document holds them after layout.
-std::vector<Reference> documentReferences(const QTextDocument& document) {
+std::vector<Reference> documentReferences(const QTextDocument& document)
+{
     std::vector<Reference> references;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
-            if (format.isImageFormat()) references.push_back({format.toImageFormat().name(), true});
-            else if (format.isAnchor() && !format.anchorHref().isEmpty()) references.push_back({format.anchorHref(), false});
+            if (format.isImageFormat())
+                references.push_back({format.toImageFormat().name(), true});
+            else if (format.isAnchor() && !format.anchorHref().isEmpty())
+                references.push_back({format.anchorHref(), false});
         }
     }
     return references;
 }
 
 // Clicks the first link to href where the browser draws it.
-bool clickLink(HelpBrowser* browser, const QString& href) {
+bool clickLink(HelpBrowser* browser, const QString& href)
+{
     const QTextDocument* document = browser->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -63,12 +67,14 @@ bool clickLink(HelpBrowser* browser, const QString& href) {
 class DesktopCatcher : public QObject {
     Q_OBJECT
 public:
-    DesktopCatcher() {
+    DesktopCatcher()
+    {
         for (const char* scheme : {"http", "https", "mailto", "file"}) {
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
         }
     }
-    ~DesktopCatcher() override {
+    ~DesktopCatcher() override
+    {
         for (const char* scheme : {"http", "https", "mailto", "file"}) {
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
         }
@@ -80,7 +86,8 @@ public slots:
 
 class HelpWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         owner.resize(400, 300);
         owner.show();
         window = new HelpWindow(&owner);
@@ -94,7 +101,8 @@ protected:
     HelpWindow* window = nullptr;
 };
 
-TEST_F(HelpWindowTest, OpensAtTheDefaultTopicBesideItsOwnerWithoutBlockingIt) {
+TEST_F(HelpWindowTest, OpensAtTheDefaultTopicBesideItsOwnerWithoutBlockingIt)
+{
     EXPECT_TRUE(window->isWindow());
     EXPECT_EQ(window->parentWidget(), &owner);
     EXPECT_FALSE(window->isModal());
@@ -112,7 +120,8 @@ TEST_F(HelpWindowTest, OpensAtTheDefaultTopicBesideItsOwnerWithoutBlockingIt) {
     EXPECT_GE(contents->topLevelItem(0)->childCount(), 5);
 }
 
-TEST_F(HelpWindowTest, EveryLinkAndPictureOfEveryPageLoadsFromTheFile) {
+TEST_F(HelpWindowTest, EveryLinkAndPictureOfEveryPageLoadsFromTheFile)
+{
     const help::HelpFile* file = window->helpFile();
     int links = 0;
     int pictures = 0;
@@ -139,7 +148,8 @@ TEST_F(HelpWindowTest, EveryLinkAndPictureOfEveryPageLoadsFromTheFile) {
     EXPECT_GE(pictures, 1);
 }
 
-TEST_F(HelpWindowTest, ClickingALinkOpensItsPageAndBackReturns) {
+TEST_F(HelpWindowTest, ClickingALinkOpensItsPageAndBackReturns)
+{
     HelpBrowser* browser = window->browser();
     ASSERT_TRUE(clickLink(browser, QStringLiteral("lesson.htm")));
     EXPECT_EQ(browser->currentPath(), QStringLiteral("/lesson.htm"));
@@ -152,7 +162,8 @@ TEST_F(HelpWindowTest, ClickingALinkOpensItsPageAndBackReturns) {
     EXPECT_EQ(browser->currentPath(), QStringLiteral("/index.htm"));
 }
 
-TEST_F(HelpWindowTest, TheIndexFiltersByKeywordAndOpensTheEntry) {
+TEST_F(HelpWindowTest, TheIndexFiltersByKeywordAndOpensTheEntry)
+{
     auto* index = window->findChild<QListWidget*>(QStringLiteral("helpIndex"));
     auto* filter = window->findChild<QLineEdit*>(QStringLiteral("helpIndexFilter"));
     ASSERT_TRUE(index && filter);
@@ -173,7 +184,8 @@ TEST_F(HelpWindowTest, TheIndexFiltersByKeywordAndOpensTheEntry) {
     EXPECT_EQ(window->browser()->source().fragment(), QStringLiteral("speed"));
 }
 
-TEST_F(HelpWindowTest, LinksOutOfTheFileAreNotFollowed) {
+TEST_F(HelpWindowTest, LinksOutOfTheFileAreNotFollowed)
+{
     HelpBrowser* browser = window->browser();
     emit browser->anchorClicked(browser->source().resolved(QUrl(QStringLiteral("keys.htm#esc"))));
     ASSERT_EQ(browser->currentPath(), QStringLiteral("/keys.htm"));
@@ -184,11 +196,13 @@ TEST_F(HelpWindowTest, LinksOutOfTheFileAreNotFollowed) {
     }
 }
 
-TEST_F(HelpWindowTest, ClickedLinksToTheOutsideOpenNothing) {
+TEST_F(HelpWindowTest, ClickedLinksToTheOutsideOpenNothing)
+{
     DesktopCatcher desktop;
     HelpBrowser* browser = window->browser();
-    browser->setHtml(QStringLiteral("<p><a href=\"https://example.com/\">web</a> <a href=\"mailto:a@example.com\">mail</a> "
-                                    "<a href=\"file:///etc/hostname\">file</a></p>"));
+    browser->setHtml(
+        QStringLiteral("<p><a href=\"https://example.com/\">web</a> <a href=\"mailto:a@example.com\">mail</a> "
+                       "<a href=\"file:///etc/hostname\">file</a></p>"));
     for (const char* href : {"https://example.com/", "mailto:a@example.com", "file:///etc/hostname"}) {
         ASSERT_TRUE(clickLink(browser, QString::fromLatin1(href))) << href;
     }
@@ -197,12 +211,15 @@ TEST_F(HelpWindowTest, ClickedLinksToTheOutsideOpenNothing) {
     EXPECT_TRUE(browser->toPlainText().startsWith(QStringLiteral("web")));
 }
 
-TEST_F(HelpWindowTest, NothingOutsideTheFileIsLoaded) {
+TEST_F(HelpWindowTest, NothingOutsideTheFileIsLoaded)
+{
     HelpBrowser* browser = window->browser();
     const QUrl localPicture = QUrl::fromLocalFile(QStringLiteral(VORANTEL_HELP_SOURCE_DIR "/images/keyboard.png"));
     ASSERT_TRUE(QFile::exists(localPicture.toLocalFile()));
     EXPECT_TRUE(browser->loadResource(QTextDocument::ImageResource, localPicture).toByteArray().isEmpty());
-    EXPECT_TRUE(browser->loadResource(QTextDocument::HtmlResource, QUrl(QStringLiteral("http://127.0.0.1/"))).toString().isEmpty());
+    EXPECT_TRUE(browser->loadResource(QTextDocument::HtmlResource, QUrl(QStringLiteral("http://127.0.0.1/")))
+                    .toString()
+                    .isEmpty());
 
     // A page pointing at a local picture: the document must not fall back to
     // reading it from disk.

@@ -2,9 +2,9 @@
 // opens beside the main window, the lesson clock goes on falling, and keys
 // typed in the main window are still judged.
 #include "support/Fakes.h"
-#include "windows/frmTyping.h"
 #include "windows/HelpLocation.h"
 #include "windows/HelpWindow.h"
+#include "windows/frmTyping.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,11 +19,13 @@ namespace vorantel {
 namespace {
 
 // Types one character into the main window through the window system.
-void type(frmTyping& window, QChar character) {
+void type(frmTyping& window, QChar character)
+{
     QTest::sendKeyEvent(QTest::Click, window.windowHandle(), Qt::Key_unknown, QString(character), Qt::NoModifier);
 }
 
-TEST(LessonWithHelp, ClockRunsAndKeysAreJudgedWhileTheHelpIsOpen) {
+TEST(LessonWithHelp, ClockRunsAndKeysAreJudgedWhileTheHelpIsOpen)
+{
     // The help file beside the test program, as beside the game.
     const QString beside = helpFileCandidates().front();
     QFile::remove(beside);

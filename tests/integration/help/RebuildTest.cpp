@@ -2,8 +2,8 @@
 // as the committed vorantel.chm: the same entries, byte for byte, and the
 // same title, default topic, language, contents and index. The compiler
 // stamps the time into its output, so whole files are never compared.
-#include "help/HelpFile.h"
 #include "HelpSources.h"
+#include "help/HelpFile.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@
 namespace vorantel::help {
 namespace {
 
-std::set<std::string> sourceEntries(const HelpFile& file) {
+std::set<std::string> sourceEntries(const HelpFile& file)
+{
     std::set<std::string> names;
     for (const std::string& name : file.archive().names()) {
         if (!testing::isCompilerEntry(name)) names.insert(name);
@@ -21,7 +22,8 @@ std::set<std::string> sourceEntries(const HelpFile& file) {
     return names;
 }
 
-TEST(RebuiltHelpFile, HasTheContentsOfTheCommittedOne) {
+TEST(RebuiltHelpFile, HasTheContentsOfTheCommittedOne)
+{
     const char* fresh = std::getenv("VORANTEL_FRESH_HELP_FILE");
     ASSERT_NE(fresh, nullptr) << "set VORANTEL_FRESH_HELP_FILE to a freshly compiled vorantel.chm";
     const auto rebuilt = HelpFile::fromBytes(testing::readFile(fresh));

@@ -77,8 +77,8 @@ void HostileTextTest::oneJudgementPerCharacter_data()
     QTest::newRow("Ctrl+I gives a tab") << int(Qt::Key_I) << units({0x0009}) << 1 << 0;
     QTest::newRow("BOM") << int(Qt::Key_unknown) << units({0xFEFF}) << 1 << 0;
     QTest::newRow("non-character U+FFFF") << int(Qt::Key_unknown) << units({0xFFFF}) << 0 << 0;
-    QTest::newRow("last code point U+10FFFF, a non-character") << int(Qt::Key_unknown) << units({0xDBFF, 0xDFFF})
-                                                                << 0 << 0;
+    QTest::newRow("last code point U+10FFFF, a non-character")
+        << int(Qt::Key_unknown) << units({0xDBFF, 0xDFFF}) << 0 << 0;
     QTest::newRow("i with a combining acute") << int(Qt::Key_I) << units({u'i', 0x0301}) << 2 << 1;
     QTest::newRow("full-width i") << int(Qt::Key_unknown) << units({0xFF49}) << 1 << 0;
     QTest::newRow("dead acute with its spacing accent") << int(Qt::Key_Dead_Acute) << units({0x00B4}) << 1 << 0;
@@ -121,7 +121,7 @@ void HostileTextTest::oneJudgementPerCharacter()
 void HostileTextTest::escInsideATextAsksOnce_data()
 {
     QTest::addColumn<bool>("yes");
-    QTest::addColumn<int>("keys");    // calls before the program ended, or all
+    QTest::addColumn<int>("keys"); // calls before the program ended, or all
     QTest::addColumn<int>("correct");
     QTest::newRow("No: the rest of the text is judged") << false << 3 << 2;
     QTest::newRow("Yes: nothing after Esc is judged") << true << 2 << 1;
@@ -220,7 +220,8 @@ void HostileTextTest::inputMethodNeverReachesTheKeyHandler()
     QVERIFY(!query.value(Qt::ImEnabled).toBool());
 
     // And one that sends anyway is not judged.
-    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300, false);
+    auto asked = whenModalOpens(
+        QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300, false);
     const QList<QInputMethodEvent::Attribute> attributes = {
         {QInputMethodEvent::Cursor, int(preedit.size()), 1, QVariant()}};
     QInputMethodEvent event(preedit, attributes);

@@ -155,8 +155,7 @@ void KeyFloodTest::floodInOneLessonHoldsAt32767()
     QVERIFY(QTest::qWaitFor([&] { return lesson.correctCount() == 1; }, 20000));
     const qint64 judged = latency.elapsed();
     const bool changed = QTest::qWaitFor([&] { return onScreen(promptLabel) != before; }, 20000);
-    QVERIFY2(changed,
-             "the prompt on the screen did not change after the flood");
+    QVERIFY2(changed, "the prompt on the screen did not change after the flood");
     qInfo("a key after the flood: judged after %lld ms, on screen after %lld ms", static_cast<long long>(judged),
           static_cast<long long>(latency.elapsed()));
     QCOMPARE(lesson.correctCount(), 1);
@@ -255,8 +254,7 @@ void KeyFloodTest::charactersBeyondTheKeymapAndDeadKeys()
             QCOMPARE(lastText.toUcs4(), QList<uint>(c.keysyms.begin(), c.keysyms.end()));
             QCOMPARE(rig.lesson().typeCount() - countBefore, 1);
         }
-        qInfo("%s: texts %s", c.name,
-              qPrintable(delivered.texts.mid(int(pressesBefore)).join(QStringLiteral("|"))));
+        qInfo("%s: texts %s", c.name, qPrintable(delivered.texts.mid(int(pressesBefore)).join(QStringLiteral("|"))));
     }
     // Nothing matched "int": every key was a miss charged to "i".
     QCOMPARE(rig.lesson().correctCount(), 0);

@@ -9,10 +9,10 @@
 #include "WindowRig.h"
 
 #include "lesson/Lesson.h"
-#include "windows/Appearance.h"
 #include "sound/CueClips.h"
 #include "sound/PulseCuePlayer.h"
 #include "sound/testing/PrivatePulseServer.h"
+#include "windows/Appearance.h"
 
 #include <QLabel>
 #include <QPixmapCache>
@@ -78,7 +78,6 @@ long settledResidentBytes()
     ::malloc_trim(0);
     return residentBytes();
 }
-
 
 } // namespace
 
@@ -148,8 +147,8 @@ void LongRunTest::twoHundredLessonsLeaveNothingBehind()
             qInfo("%d lessons in %lld ms; resident after the first %.2f MiB, at the end %.2f MiB (%+ld KiB); "
                   "heap in use %+ld KiB; pixmap cache bound %d KiB; %zu clips loaded",
                   kLessons, static_cast<long long>(elapsed.elapsed()), double(afterFirst) / kMiB, double(atEnd) / kMiB,
-                  (atEnd - afterFirst) / 1024, (heapAtEnd - heapAfterFirst) / 1024,
-                  QPixmapCache::cacheLimit(), ledger.loaded());
+                  (atEnd - afterFirst) / 1024, (heapAtEnd - heapAfterFirst) / 1024, QPixmapCache::cacheLimit(),
+                  ledger.loaded());
         }
         QCOMPARE(int(QApplication::topLevelWidgets().size()), windowsAfterFirst);
         QCOMPARE(visibleTopLevels(), QStringList{QStringLiteral("frmTyping")});

@@ -133,7 +133,7 @@ void ModalOverlapTest::escTypedAsTheResultWindowOpens()
     QCOMPARE(modalsSeen, QStringList{QStringLiteral("frmResult")}); // no quit question above it
     QVERIFY(stillOpen);
     QCOMPARE(delivered.pressesOf(esc->keycode), 1); // the Esc reached the program...
-    QCOMPARE(rig.lesson().typeCount(), 1);           // ...and was not counted
+    QCOMPARE(rig.lesson().typeCount(), 1);          // ...and was not counted
     QCOMPARE(rig.lesson().state(), LessonState::Over);
     QCOMPARE(rig.ended->count(), 0);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);

@@ -58,9 +58,12 @@ void NoJapaneseFontTest::labelsDrawInAFallbackFace_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Japanese caption") << "Label2" << "残り時間";
-    QTest::newRow("full-width point") << "lbltimePoint" << "．";
-    QTest::newRow("digits") << "lblTime" << "60";
+    QTest::newRow("Japanese caption") << "Label2"
+                                      << "残り時間";
+    QTest::newRow("full-width point") << "lbltimePoint"
+                                      << "．";
+    QTest::newRow("digits") << "lblTime"
+                            << "60";
 }
 
 void NoJapaneseFontTest::labelsDrawInAFallbackFace()

@@ -34,8 +34,14 @@ using Clock = std::chrono::steady_clock;
 class TimedPlayer final : public SoundPlayer {
 public:
     explicit TimedPlayer(SoundPlayer& real) : real_(real) {}
-    void play(Cue cue) override { timed([&] { real_.play(cue); }); }
-    void stop() override { timed([&] { real_.stop(); }); }
+    void play(Cue cue) override
+    {
+        timed([&] { real_.play(cue); });
+    }
+    void stop() override
+    {
+        timed([&] { real_.stop(); });
+    }
     long requests = 0;
     Clock::duration slowest{};
 

@@ -26,8 +26,8 @@ std::size_t periodSamples(const PrivatePulseServer& server)
 TEST_P(CueCleanSoundTest, EachCueAloneSoundsInFullFromItsFirstSampleWithNothingAround)
 {
     auto player = connectedPlayer();
-    const std::vector<Cue> asked = {Cue::ModeSelect, Cue::LessonStart, Cue::Correct, Cue::Miss, Cue::LessonEnd,
-                                    Cue::Correct,    Cue::Miss,        Cue::Correct};
+    const std::vector<Cue> asked = {Cue::ModeSelect, Cue::LessonStart, Cue::Correct, Cue::Miss,
+                                    Cue::LessonEnd,  Cue::Correct,     Cue::Miss,    Cue::Correct};
     const Recording r = record([&] {
         for (Cue c : asked) {
             player->play(c);
@@ -88,7 +88,8 @@ TEST_P(CueCleanSoundTest, EveryCutOffStartsTheNewClipFromItsFirstSampleWithoutAG
             continue; // a clip that ended before the next cue: silence between them is right
         }
         EXPECT_LE(startOfB, endOfA + periodSamples(server))
-            << "the clip after a cut-off follows within one period (clip " << i << ")\n" << describe(reading);
+            << "the clip after a cut-off follows within one period (clip " << i << ")\n"
+            << describe(reading);
     }
 }
 

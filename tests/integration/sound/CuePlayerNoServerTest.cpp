@@ -1,8 +1,8 @@
 // Without a sound server (none at all, or one that never answers) every cue
 // request returns at once, nothing is played, and a whole lesson runs on
 // unchanged; the program's own player behaves so too.
-#include "sound/CuePlayer.h"
 #include "sound/CueClips.h"
+#include "sound/CuePlayer.h"
 #include "sound/PulseCuePlayer.h"
 
 #include "lesson/Lesson.h"
@@ -51,7 +51,8 @@ struct SilentServer {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        listening = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 8) == 0;
+        listening =
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 8) == 0;
     }
     ~SilentServer() { ::close(fd); }
     int fd = -1;

@@ -41,9 +41,8 @@ bool isSubsequence(const std::vector<Cue>& part, const std::vector<Cue>& whole)
 bool endsInSilence(const Recording& r, std::chrono::milliseconds span)
 {
     const auto n = static_cast<std::size_t>(span.count() * Recording::kRate / 1000);
-    return r.samples.size() >= n &&
-           std::all_of(r.samples.end() - static_cast<std::ptrdiff_t>(n), r.samples.end(),
-                       [](std::uint8_t s) { return s == 128; });
+    return r.samples.size() >= n && std::all_of(r.samples.end() - static_cast<std::ptrdiff_t>(n), r.samples.end(),
+                                                [](std::uint8_t s) { return s == 128; });
 }
 
 using CuePlayerServerTest = SoundServerFixture;
@@ -97,7 +96,8 @@ TEST_P(CuePlayerServerTest, AMissDuringTheCorrectTicksCutsThemOffAndBuzzesFromIt
         EXPECT_EQ(reading.strayBytes, 0U) << "nothing of the ticks sounded after the cut";
         return;
     }
-    FAIL() << "could not ask for two cues within " << (gap + 10ms).count() << " ms of each other, with the ticks sounding, in five attempts";
+    FAIL() << "could not ask for two cues within " << (gap + 10ms).count()
+           << " ms of each other, with the ticks sounding, in five attempts";
 }
 
 TEST_P(CuePlayerServerTest, ABurstAtTwentyCuesASecondKeepsUpAndEndsInSilenceWithTheStreamCorked)
@@ -128,7 +128,8 @@ TEST_P(CuePlayerServerTest, ABurstAtTwentyCuesASecondKeepsUpAndEndsInSilenceWith
         EXPECT_FALSE(reading.clips[i].full && reading.clips[i].cue == Cue::LessonEnd)
             << "a 534 ms clip cannot end within 50 ms";
     }
-    EXPECT_EQ(reading.strayBytes, 0U) << "every cut-off was clean\n" << describe(reading) << "buffer " << player->stats().bufferBytes;
+    EXPECT_EQ(reading.strayBytes, 0U) << "every cut-off was clean\n"
+                                      << describe(reading) << "buffer " << player->stats().bufferBytes;
     EXPECT_TRUE(endsInSilence(r, 300ms));
     EXPECT_TRUE(eventually([&] {
         const auto streams = server.playbackStreams();
@@ -224,8 +225,7 @@ TEST_P(CuePlayerServerTest, AMalformedClipIsSilenceAndStillCutsOffTheSoundingOne
     for (int attempt = 0; attempt < 5; ++attempt) {
         Recording r;
         if (!recordPair(
-                *this, [&] { player->play(Cue::LessonEnd); }, [&] { player->play(Cue::Miss); }, 100ms, 300ms,
-                r)) {
+                *this, [&] { player->play(Cue::LessonEnd); }, [&] { player->play(Cue::Miss); }, 100ms, 300ms, r)) {
             continue;
         }
         const RecordingReading reading = readRecording(r.samples, clips);

@@ -79,10 +79,9 @@ inline std::string serverTestName(const ::testing::TestParamInfo<ServerKind>& in
     return serverName(info.param);
 }
 
-#define VORANTEL_ON_EVERY_SERVER(Suite)                                                                          \
-    INSTANTIATE_TEST_SUITE_P(Servers, Suite,                                                                    \
-                             ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire,                     \
-                                               ServerKind::PipeWire1024),                                        \
-                             serverTestName)
+#define VORANTEL_ON_EVERY_SERVER(Suite)                                                                                \
+    INSTANTIATE_TEST_SUITE_P(                                                                                          \
+        Servers, Suite, ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire, ServerKind::PipeWire1024),     \
+        serverTestName)
 
 } // namespace vorantel::testing

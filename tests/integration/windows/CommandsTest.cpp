@@ -19,9 +19,9 @@
 using namespace vorantel;
 using vorantel::testing::modalText;
 using vorantel::testing::pressKey;
-using vorantel::testing::WindowRig;
 using vorantel::testing::typeKeys;
 using vorantel::testing::whenModalOpens;
+using vorantel::testing::WindowRig;
 
 namespace {
 
@@ -333,7 +333,8 @@ void CommandsTest::endsAtOnce()
 {
     QFETCH(QString, how);
     WindowRig rig;
-    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300, false);
+    auto asked = whenModalOpens(
+        QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300, false);
     if (how == "cmdEnd after lesson") {
         startLesson(rig);
         typeKeys(rig.handle(), QStringLiteral("i"));
@@ -365,9 +366,12 @@ void CommandsTest::resultWaitsForTheWindowAbove_data()
     QTest::addColumn<QString>("above");
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("resultShown");
-    QTest::newRow("quit question answered No") << "quitQuestion" << "No" << true;
-    QTest::newRow("quit question answered Yes") << "quitQuestion" << "Yes" << false;
-    QTest::newRow("version window closed") << "frmAbout" << "close" << true;
+    QTest::newRow("quit question answered No") << "quitQuestion"
+                                               << "No" << true;
+    QTest::newRow("quit question answered Yes") << "quitQuestion"
+                                                << "Yes" << false;
+    QTest::newRow("version window closed") << "frmAbout"
+                                           << "close" << true;
 }
 
 void CommandsTest::resultWaitsForTheWindowAbove()

@@ -58,10 +58,13 @@ int main(int argc, char** argv)
         box->close();
     };
     const auto faultBox = vorantel::testing::whenModalOpens(QStringLiteral("faultBox"), report);
-    const auto result = vorantel::testing::whenModalOpens(QStringLiteral("frmResult"), [](QWidget* resultWindow) {
-        std::printf("result window opened\n");
-        resultWindow->close();
-    }, 5000, false);
+    const auto result = vorantel::testing::whenModalOpens(
+        QStringLiteral("frmResult"),
+        [](QWidget* resultWindow) {
+            std::printf("result window opened\n");
+            resultWindow->close();
+        },
+        5000, false);
 
     QTimer::singleShot(50, &window, [&window, where] {
         if (std::strcmp(where, "slot") == 0) {

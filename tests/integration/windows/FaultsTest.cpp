@@ -18,9 +18,12 @@ void FaultsTest::faultEndsTheProgramWithOneReport_data()
 {
     QTest::addColumn<QString>("where");
     QTest::addColumn<QString>("message");
-    QTest::newRow("in the Start handler") << "start" << "counter overflow: probe would become 32768";
-    QTest::newRow("in the tick that ends the lesson") << "tick" << "counter overflow: probe would become 32768";
-    QTest::newRow("in a slot outside the handlers") << "slot" << "a slot outside every handler failed";
+    QTest::newRow("in the Start handler") << "start"
+                                          << "counter overflow: probe would become 32768";
+    QTest::newRow("in the tick that ends the lesson") << "tick"
+                                                      << "counter overflow: probe would become 32768";
+    QTest::newRow("in a slot outside the handlers") << "slot"
+                                                    << "a slot outside every handler failed";
 }
 
 void FaultsTest::faultEndsTheProgramWithOneReport()

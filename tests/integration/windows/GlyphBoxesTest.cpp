@@ -258,10 +258,11 @@ void GlyphBoxesTest::checkWholeInk(QLabel* label)
     QVERIFY2(whole.rows() > 0, qPrintable(report));
     QVERIFY2(cuts.isEmpty(), qPrintable(report));
     if (pixels != ownPixels) {
-        QVERIFY2(pixels < ownPixels && ownInk.rows() > inside.height(),
-                 qPrintable(report + QStringLiteral(": drawn smaller though %1 rows fit in %2")
-                                         .arg(ownInk.rows())
-                                         .arg(inside.height())));
+        QVERIFY2(
+            pixels < ownPixels && ownInk.rows() > inside.height(),
+            qPrintable(
+                report +
+                QStringLiteral(": drawn smaller though %1 rows fit in %2").arg(ownInk.rows()).arg(inside.height())));
     }
 }
 
@@ -272,9 +273,7 @@ void GlyphBoxesTest::mainWindowLabels_data()
     const auto add = [](const char* name, const QString& text) {
         QTest::addRow("%s %s", name, qPrintable(text)) << QString::fromLatin1(name) << text;
     };
-    const auto fromView = [](std::string_view text) {
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
-    };
+    const auto fromView = [](std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); };
     // Every fixed prompt, and generated ones of the tallest characters each
     // mode can draw at its longest: 13 lower-case letters, 8 letters and
     // symbols from "A" to "|", 9 digits.

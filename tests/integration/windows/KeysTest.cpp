@@ -16,9 +16,9 @@
 
 using namespace vorantel;
 using vorantel::testing::pressKey;
-using vorantel::testing::WindowRig;
 using vorantel::testing::typeKeys;
 using vorantel::testing::whenModalOpens;
+using vorantel::testing::WindowRig;
 
 namespace {
 
@@ -99,7 +99,7 @@ void KeysTest::startDisablesEverythingAndTheWindowTakesTheKeys()
         QVERIFY(!rig.option(index)->isEnabled());
     }
     QCOMPARE(rig.window->focusWidget(), rig.window.get()); // the window itself holds the keyboard
-    QVERIFY(!rig.clock()->isActive()); // the clock waits for the first key
+    QVERIFY(!rig.clock()->isActive());                     // the clock waits for the first key
 
     typeKeys(rig.handle(), QStringLiteral("i"));
     QCOMPARE(rig.text("lblTxt"), QStringLiteral("nt"));
@@ -129,16 +129,16 @@ void KeysTest::lessonTypedThroughWindowEvents_data()
     // rnd2: two draws past the length 2 give "A", "{" and "|".
     QTest::newRow("symbols { and |") << 4 << std::vector<double>{2.0 / 7, 0.0, 58.0 / 59, 0.995} << "A{|"
                                      << "||||||||" << 3 << 0 << "" << QList<int>{};
-    QTest::newRow("Backspace and Enter are misses")
-        << 1 << std::vector<double>{0.0} << "\b\ri" << "nt" << 1 << 2 << "" << QList<int>{slotOf('i'), slotOf('i')};
-    QTest::newRow("a capital where lower case is due")
-        << 1 << std::vector<double>{0.0} << "I" << "int" << 0 << 1 << "Miss!!" << QList<int>{slotOf('i')};
-    QTest::newRow("Space where no space is due")
-        << 2 << std::vector<double>{23.5 / 25} << "p(.. " << ")" << 5 << 0 << "" << QList<int>{};
-    QTest::newRow("a miss charged to the space")
-        << 2 << std::vector<double>{23.5 / 25} << "p(..x" << " )" << 4 << 1 << "Miss!!" << QList<int>{0};
-    QTest::newRow("tilde is a miss in cpp")
-        << 1 << std::vector<double>{0.0} << "~" << "int" << 0 << 1 << "Miss!!" << QList<int>{slotOf('i')};
+    QTest::newRow("Backspace and Enter are misses") << 1 << std::vector<double>{0.0} << "\b\ri"
+                                                    << "nt" << 1 << 2 << "" << QList<int>{slotOf('i'), slotOf('i')};
+    QTest::newRow("a capital where lower case is due") << 1 << std::vector<double>{0.0} << "I"
+                                                       << "int" << 0 << 1 << "Miss!!" << QList<int>{slotOf('i')};
+    QTest::newRow("Space where no space is due") << 2 << std::vector<double>{23.5 / 25} << "p(.. "
+                                                 << ")" << 5 << 0 << "" << QList<int>{};
+    QTest::newRow("a miss charged to the space") << 2 << std::vector<double>{23.5 / 25} << "p(..x"
+                                                 << " )" << 4 << 1 << "Miss!!" << QList<int>{0};
+    QTest::newRow("tilde is a miss in cpp") << 1 << std::vector<double>{0.0} << "~"
+                                            << "int" << 0 << 1 << "Miss!!" << QList<int>{slotOf('i')};
 }
 
 void KeysTest::lessonTypedThroughWindowEvents()
@@ -311,7 +311,8 @@ void KeysTest::keyAtAFocusedControlIsNotJudged()
     auto* focus = rig.window->findChild<QWidget*>(control);
     focus->setFocus();
     QCOMPARE(QApplication::focusWidget(), focus);
-    auto asked = whenModalOpens(QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300, false);
+    auto asked = whenModalOpens(
+        QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300, false);
     pressKey(rig.handle(), Qt::Key_Escape, QStringLiteral("\x1b"));
     typeKeys(rig.handle(), QStringLiteral("q"));
     QTest::qWait(600);

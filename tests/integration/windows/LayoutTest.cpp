@@ -164,23 +164,40 @@ void LayoutTest::mainWindowLabels_data()
     const int left = Qt::AlignLeft;
     const int right = Qt::AlignRight;
     const int centre = Qt::AlignHCenter;
-    QTest::newRow("lblTxt") << "lblTxt" << "" << 48.0 << centre << QColor(255, 255, 128);
-    QTest::newRow("lblJpn") << "lblJpn" << "" << 15.75 << centre << QColor(255, 128, 0);
-    QTest::newRow("lblMessage") << "lblMessage" << "" << 24.0 << centre << QColor(255, 0, 0);
-    QTest::newRow("Label2") << "Label2" << "残り時間" << 12.0 << right << highlightText;
-    QTest::newRow("lblTime") << "lblTime" << "60" << 24.0 << right << highlightText;
-    QTest::newRow("lbltimePoint") << "lbltimePoint" << "．" << 18.0 << left << highlightText;
-    QTest::newRow("lblTime2") << "lblTime2" << "0" << 18.0 << left << highlightText;
-    QTest::newRow("Label6") << "Label6" << "秒" << 12.0 << left << highlightText;
-    QTest::newRow("Label1") << "Label1" << "タイプ数" << 9.0 << centre << highlightText;
-    QTest::newRow("Label3") << "Label3" << "正解数" << 9.0 << centre << highlightText;
-    QTest::newRow("Label5") << "Label5" << "ミス数" << 9.0 << centre << highlightText;
-    QTest::newRow("Label4") << "Label4" << "速度" << 9.0 << centre << highlightText;
-    QTest::newRow("lblTotal") << "lblTotal" << "0" << 9.75 << centre << buttonText;
-    QTest::newRow("lblTrue") << "lblTrue" << "0" << 9.75 << centre << buttonText;
-    QTest::newRow("lblFalse") << "lblFalse" << "0" << 9.75 << centre << buttonText;
-    QTest::newRow("lblSpeed") << "lblSpeed" << "0" << 9.75 << centre << buttonText;
-    QTest::newRow("Label7") << "Label7" << "文字/分" << 9.0 << left << highlightText;
+    QTest::newRow("lblTxt") << "lblTxt"
+                            << "" << 48.0 << centre << QColor(255, 255, 128);
+    QTest::newRow("lblJpn") << "lblJpn"
+                            << "" << 15.75 << centre << QColor(255, 128, 0);
+    QTest::newRow("lblMessage") << "lblMessage"
+                                << "" << 24.0 << centre << QColor(255, 0, 0);
+    QTest::newRow("Label2") << "Label2"
+                            << "残り時間" << 12.0 << right << highlightText;
+    QTest::newRow("lblTime") << "lblTime"
+                             << "60" << 24.0 << right << highlightText;
+    QTest::newRow("lbltimePoint") << "lbltimePoint"
+                                  << "．" << 18.0 << left << highlightText;
+    QTest::newRow("lblTime2") << "lblTime2"
+                              << "0" << 18.0 << left << highlightText;
+    QTest::newRow("Label6") << "Label6"
+                            << "秒" << 12.0 << left << highlightText;
+    QTest::newRow("Label1") << "Label1"
+                            << "タイプ数" << 9.0 << centre << highlightText;
+    QTest::newRow("Label3") << "Label3"
+                            << "正解数" << 9.0 << centre << highlightText;
+    QTest::newRow("Label5") << "Label5"
+                            << "ミス数" << 9.0 << centre << highlightText;
+    QTest::newRow("Label4") << "Label4"
+                            << "速度" << 9.0 << centre << highlightText;
+    QTest::newRow("lblTotal") << "lblTotal"
+                              << "0" << 9.75 << centre << buttonText;
+    QTest::newRow("lblTrue") << "lblTrue"
+                             << "0" << 9.75 << centre << buttonText;
+    QTest::newRow("lblFalse") << "lblFalse"
+                              << "0" << 9.75 << centre << buttonText;
+    QTest::newRow("lblSpeed") << "lblSpeed"
+                              << "0" << 9.75 << centre << buttonText;
+    QTest::newRow("Label7") << "Label7"
+                            << "文字/分" << 9.0 << left << highlightText;
 }
 
 void LayoutTest::mainWindowLabels()
@@ -232,19 +249,32 @@ void LayoutTest::textsSitOnTheDesignBaseline_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("prompt with descenders") << "lblTxt" << "kagamihara";
-    QTest::newRow("prompt of symbols") << "lblTxt" << "(;_;)/\"\"";
-    QTest::newRow("place") << "lblJpn" << "各務原（かがみはら）：岐阜県";
-    QTest::newRow("miss") << "lblMessage" << "Miss!!";
-    QTest::newRow("end") << "lblMessage" << "終了!";
-    QTest::newRow("Label2") << "Label2" << "残り時間";
-    QTest::newRow("seconds") << "lblTime" << "60";
-    QTest::newRow("point") << "lbltimePoint" << "．";
-    QTest::newRow("tenths") << "lblTime2" << "0";
-    QTest::newRow("Label6") << "Label6" << "秒";
-    QTest::newRow("Label1") << "Label1" << "タイプ数";
-    QTest::newRow("counter") << "lblTotal" << "32767";
-    QTest::newRow("Label7") << "Label7" << "文字/分";
+    QTest::newRow("prompt with descenders") << "lblTxt"
+                                            << "kagamihara";
+    QTest::newRow("prompt of symbols") << "lblTxt"
+                                       << "(;_;)/\"\"";
+    QTest::newRow("place") << "lblJpn"
+                           << "各務原（かがみはら）：岐阜県";
+    QTest::newRow("miss") << "lblMessage"
+                          << "Miss!!";
+    QTest::newRow("end") << "lblMessage"
+                         << "終了!";
+    QTest::newRow("Label2") << "Label2"
+                            << "残り時間";
+    QTest::newRow("seconds") << "lblTime"
+                             << "60";
+    QTest::newRow("point") << "lbltimePoint"
+                           << "．";
+    QTest::newRow("tenths") << "lblTime2"
+                            << "0";
+    QTest::newRow("Label6") << "Label6"
+                            << "秒";
+    QTest::newRow("Label1") << "Label1"
+                            << "タイプ数";
+    QTest::newRow("counter") << "lblTotal"
+                             << "32767";
+    QTest::newRow("Label7") << "Label7"
+                            << "文字/分";
 }
 
 void LayoutTest::textsSitOnTheDesignBaseline()
@@ -317,9 +347,12 @@ void LayoutTest::toolTips_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("cmdStart") << "cmdStart" << "頑張ってね～。";
-    QTest::newRow("cmdEnd") << "cmdEnd" << "もう終わりなの？";
-    QTest::newRow("Frame1") << "Frame1" << "お好きなモードを選択してください。";
+    QTest::newRow("cmdStart") << "cmdStart"
+                              << "頑張ってね～。";
+    QTest::newRow("cmdEnd") << "cmdEnd"
+                            << "もう終わりなの？";
+    QTest::newRow("Frame1") << "Frame1"
+                            << "お好きなモードを選択してください。";
     for (int index = 1; index <= 6; ++index) {
         const QString name = QStringLiteral("optMode%1").arg(index);
         QTest::newRow(qPrintable(name)) << name << qt(kExpectedModes[std::size_t(index - 1)].toolTip);
@@ -340,9 +373,11 @@ void LayoutTest::menus_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("captions");
-    QTest::newRow("menuGame") << "menuGame" << "ゲーム(&G)" << QStringList{"menuGameStart", "menuEnd"}
+    QTest::newRow("menuGame") << "menuGame"
+                              << "ゲーム(&G)" << QStringList{"menuGameStart", "menuEnd"}
                               << QStringList{"始めから(&N)", "終了(&E)"};
-    QTest::newRow("mnuHelp") << "mnuHelp" << "ヘルプ(&H)" << QStringList{"mnuVersionInfo", "mnuDispHelpFile"}
+    QTest::newRow("mnuHelp") << "mnuHelp"
+                             << "ヘルプ(&H)" << QStringList{"mnuVersionInfo", "mnuDispHelpFile"}
                              << QStringList{"バージョン情報(&A)", "ヘルプファイルを表示(&H)"};
 }
 
@@ -486,7 +521,8 @@ void LayoutTest::drawingScalesWithTheScreen()
     WindowRig rig;
     QWidget* client = rig.window->centralWidget();
     const qreal scale = client->devicePixelRatioF();
-    QCOMPARE(scale, qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0);
+    QCOMPARE(scale,
+             qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0);
     const QImage image = client->grab().toImage();
     QCOMPARE(image.size(), QSize(qRound(650 * scale), qRound(377 * scale)));
     // Fonts are in points, so they grow with the layout.

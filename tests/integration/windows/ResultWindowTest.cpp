@@ -61,10 +61,14 @@ void ResultWindowTest::showsTheReportOfTheTally_data()
     QTest::addColumn<QString>("misses");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("lines");
-    QTest::newRow("no misses") << "" << "" << 1;
-    QTest::newRow("a and e") << "aaae" << "a：3回　e：1回　" << 1;
-    QTest::newRow("space first") << " }" << " ：1回　}：1回　" << 1;
-    QTest::newRow("five wrap after four") << "abcde" << "a：1回　b：1回　c：1回　d：1回　\ne：1回　" << 2;
+    QTest::newRow("no misses") << ""
+                               << "" << 1;
+    QTest::newRow("a and e") << "aaae"
+                             << "a：3回　e：1回　" << 1;
+    QTest::newRow("space first") << " }"
+                                 << " ：1回　}：1回　" << 1;
+    QTest::newRow("five wrap after four") << "abcde"
+                                          << "a：1回　b：1回　c：1回　d：1回　\ne：1回　" << 2;
 }
 
 void ResultWindowTest::showsTheReportOfTheTally()

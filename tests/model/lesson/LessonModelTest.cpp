@@ -57,7 +57,10 @@ rc::Gen<Action> genAction()
         {1, rc::gen::map(rc::gen::inRange(1, 7), [](int i) { return Action{ModeAction{i}}; })},
         {30, rc::gen::map(genCode(), [](std::int32_t c) { return Action{KeyAction{c}}; })},
         {1, rc::gen::just<Action>(EscAction{false})},
-        {1, rc::gen::map(rc::gen::inRange(0, 700), [](int n) { return Action{QuitAction{false, n}}; })},
+        {1, rc::gen::map(rc::gen::inRange(0, 700),
+                         [](int n) {
+                             return Action{QuitAction{false, n}};
+                         })},
         {6, rc::gen::map(rc::gen::inRange(1, 400), [](int n) { return Action{TickAction{n}}; })},
     });
 }

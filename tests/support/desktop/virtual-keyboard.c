@@ -29,13 +29,13 @@
 #include <unistd.h>
 
 struct keyboard {
-    struct wl_display *display;
-    struct wl_seat *seat;
-    struct zwp_virtual_keyboard_manager_v1 *manager;
-    struct zwp_virtual_keyboard_v1 *device;
-    struct xkb_context *context;
-    struct xkb_keymap *keymap;
-    struct xkb_state *state;
+    struct wl_display* display;
+    struct wl_seat* seat;
+    struct zwp_virtual_keyboard_manager_v1* manager;
+    struct zwp_virtual_keyboard_v1* device;
+    struct xkb_context* context;
+    struct xkb_keymap* keymap;
+    struct xkb_state* state;
 };
 
 /* A key of the keymap and the modifiers that choose the level wanted. */
@@ -44,10 +44,9 @@ struct stroke {
     xkb_mod_mask_t mods;
 };
 
-static void on_global(void *data, struct wl_registry *registry, uint32_t name, const char *interface,
-                      uint32_t version)
+static void on_global(void* data, struct wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
 {
-    struct keyboard *kb = data;
+    struct keyboard* kb = data;
     (void)version;
     if (strcmp(interface, wl_seat_interface.name) == 0 && kb->seat == NULL) {
         kb->seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
@@ -56,7 +55,7 @@ static void on_global(void *data, struct wl_registry *registry, uint32_t name, c
     }
 }
 
-static void on_global_remove(void *data, struct wl_registry *registry, uint32_t name)
+static void on_global_remove(void* data, struct wl_registry* registry, uint32_t name)
 {
     (void)data;
     (void)registry;
@@ -72,7 +71,7 @@ static uint32_t now_ms(void)
     return (uint32_t)((uint64_t)t.tv_sec * 1000u + (uint64_t)t.tv_nsec / 1000000u);
 }
 
-static void send_modifiers(struct keyboard *kb)
+static void send_modifiers(struct keyboard* kb)
 {
     zwp_virtual_keyboard_v1_modifiers(kb->device, xkb_state_serialize_mods(kb->state, XKB_STATE_MODS_DEPRESSED),
                                       xkb_state_serialize_mods(kb->state, XKB_STATE_MODS_LATCHED),
@@ -81,7 +80,7 @@ static void send_modifiers(struct keyboard *kb)
 }
 
 /* Presses or releases one key; a modifier key also changes the state sent. */
-static void send_key(struct keyboard *kb, xkb_keycode_t keycode, int down)
+static void send_key(struct keyboard* kb, xkb_keycode_t keycode, int down)
 {
     /* The protocol counts keys as evdev does, 8 below XKB. */
     zwp_virtual_keyboard_v1_key(kb->device, now_ms(), keycode - 8,
@@ -92,7 +91,7 @@ static void send_key(struct keyboard *kb, xkb_keycode_t keycode, int down)
 }
 
 /* The key and level of the first layout that yield keysym. */
-static int find_stroke(struct keyboard *kb, xkb_keysym_t keysym, struct stroke *out)
+static int find_stroke(struct keyboard* kb, xkb_keysym_t keysym, struct stroke* out)
 {
     const xkb_keycode_t first = xkb_keymap_min_keycode(kb->keymap);
     const xkb_keycode_t last = xkb_keymap_max_keycode(kb->keymap);
@@ -101,7 +100,7 @@ static int find_stroke(struct keyboard *kb, xkb_keysym_t keysym, struct stroke *
             if (level >= xkb_keymap_num_levels_for_key(kb->keymap, code, 0)) {
                 continue;
             }
-            const xkb_keysym_t *syms = NULL;
+            const xkb_keysym_t* syms = NULL;
             const int count = xkb_keymap_key_get_syms_by_level(kb->keymap, code, 0, level, &syms);
             if (count != 1 || syms[0] != keysym) {
                 continue;
@@ -119,7 +118,7 @@ static int find_stroke(struct keyboard *kb, xkb_keysym_t keysym, struct stroke *
     return 0;
 }
 
-static xkb_keycode_t keycode_of(struct keyboard *kb, const char *keysym_name)
+static xkb_keycode_t keycode_of(struct keyboard* kb, const char* keysym_name)
 {
     struct stroke s;
     const xkb_keysym_t sym = xkb_keysym_from_name(keysym_name, XKB_KEYSYM_NO_FLAGS);
@@ -128,7 +127,7 @@ static xkb_keycode_t keycode_of(struct keyboard *kb, const char *keysym_name)
 
 /* Taps the key of s, holding the modifier keys named in held and those its
  * level needs. */
-static int tap(struct keyboard *kb, const struct stroke *s, const xkb_keycode_t *held, size_t n_held)
+static int tap(struct keyboard* kb, const struct stroke* s, const xkb_keycode_t* held, size_t n_held)
 {
     xkb_keycode_t mods[8];
     size_t n = 0;
@@ -153,17 +152,17 @@ static int tap(struct keyboard *kb, const struct stroke *s, const xkb_keycode_t 
     return 1;
 }
 
-static int type_combo(struct keyboard *kb, char *combo)
+static int type_combo(struct keyboard* kb, char* combo)
 {
     static const struct {
         const char *name, *keysym;
     } modifiers[] = {{"shift", "Shift_L"}, {"ctrl", "Control_L"}, {"alt", "Alt_L"}, {"super", "Super_L"}};
     xkb_keycode_t held[4];
     size_t n_held = 0;
-    char *part = combo;
-    for (char *plus; (plus = strchr(part, '+')) != NULL && plus[1] != '\0'; part = plus + 1) {
+    char* part = combo;
+    for (char* plus; (plus = strchr(part, '+')) != NULL && plus[1] != '\0'; part = plus + 1) {
         *plus = '\0';
-        const char *keysym = NULL;
+        const char* keysym = NULL;
         for (size_t i = 0; i < sizeof modifiers / sizeof modifiers[0]; ++i) {
             if (strcmp(part, modifiers[i].name) == 0) {
                 keysym = modifiers[i].keysym;
@@ -183,9 +182,9 @@ static int type_combo(struct keyboard *kb, char *combo)
 }
 
 /* The next character of UTF-8 text; 0 at its end or at a broken sequence. */
-static uint32_t next_utf8(const char **text)
+static uint32_t next_utf8(const char** text)
 {
-    const unsigned char *p = (const unsigned char *)*text;
+    const unsigned char* p = (const unsigned char*)*text;
     uint32_t c = p[0];
     int extra = c < 0x80 ? 0 : (c & 0xe0) == 0xc0 ? 1 : (c & 0xf0) == 0xe0 ? 2 : (c & 0xf8) == 0xf0 ? 3 : -1;
     if (c == 0 || extra < 0) {
@@ -202,7 +201,7 @@ static uint32_t next_utf8(const char **text)
     return c;
 }
 
-static int type_text(struct keyboard *kb, const char *text)
+static int type_text(struct keyboard* kb, const char* text)
 {
     for (uint32_t c; (c = next_utf8(&text)) != 0;) {
         struct stroke s;
@@ -214,9 +213,9 @@ static int type_text(struct keyboard *kb, const char *text)
     return 1;
 }
 
-static int upload_keymap(struct keyboard *kb)
+static int upload_keymap(struct keyboard* kb)
 {
-    char *text = xkb_keymap_get_as_string(kb->keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+    char* text = xkb_keymap_get_as_string(kb->keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
     if (text == NULL) {
         return 0;
     }
@@ -224,7 +223,7 @@ static int upload_keymap(struct keyboard *kb)
     const int fd = memfd_create("vorantel-keymap", MFD_CLOEXEC);
     int ok = fd >= 0 && ftruncate(fd, (off_t)size) == 0;
     if (ok) {
-        char *map = mmap(NULL, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        char* map = mmap(NULL, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         ok = map != MAP_FAILED;
         if (ok) {
             memcpy(map, text, size);
@@ -239,7 +238,7 @@ static int upload_keymap(struct keyboard *kb)
     return ok;
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc != 2) {
         fprintf(stderr, "usage: %s LAYOUT\n", argv[0]);
@@ -251,7 +250,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "virtual keyboard: no Wayland display\n");
         return 1;
     }
-    struct wl_registry *registry = wl_display_get_registry(kb.display);
+    struct wl_registry* registry = wl_display_get_registry(kb.display);
     wl_registry_add_listener(registry, &registry_listener, &kb);
     wl_display_roundtrip(kb.display);
     if (kb.seat == NULL || kb.manager == NULL) {
@@ -275,7 +274,7 @@ int main(int argc, char **argv)
     printf("ready\n");
     fflush(stdout);
 
-    char *line = NULL;
+    char* line = NULL;
     size_t capacity = 0;
     int status = 0;
     for (ssize_t length; (length = getline(&line, &capacity, stdin)) >= 0;) {
@@ -284,7 +283,7 @@ int main(int argc, char **argv)
         }
         int ok = 1;
         if (strncmp(line, "key ", 4) == 0) {
-            for (char *combo = strtok(line + 4, " "); combo != NULL && ok; combo = strtok(NULL, " ")) {
+            for (char* combo = strtok(line + 4, " "); combo != NULL && ok; combo = strtok(NULL, " ")) {
                 ok = type_combo(&kb, combo);
             }
         } else if (strncmp(line, "text ", 5) == 0) {

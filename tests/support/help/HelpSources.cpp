@@ -7,7 +7,8 @@
 namespace vorantel::help::testing {
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string trimmed(const std::string& text)
+{
     const auto begin = text.find_first_not_of(" \t\r\n");
     if (begin == std::string::npos) return {};
     const auto end = text.find_last_not_of(" \t\r\n");
@@ -16,7 +17,8 @@ std::string trimmed(const std::string& text) {
 
 } // namespace
 
-std::string readFile(const std::string& path) {
+std::string readFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
     std::ostringstream out;
@@ -24,9 +26,13 @@ std::string readFile(const std::string& path) {
     return out.str();
 }
 
-std::string committedHelpFile() { return readFile(VORANTEL_HELP_FILE); }
+std::string committedHelpFile()
+{
+    return readFile(VORANTEL_HELP_FILE);
+}
 
-HelpProject readProject() {
+HelpProject readProject()
+{
     std::istringstream in(readFile(std::string(VORANTEL_HELP_SOURCE_DIR) + "/vorantel.hhp"));
     HelpProject project;
     std::string section;
@@ -46,16 +52,22 @@ HelpProject readProject() {
         if (section != "[OPTIONS]" || equals == std::string::npos) continue;
         const std::string key = line.substr(0, equals);
         const std::string value = line.substr(equals + 1);
-        if (key == "Contents file") project.contentsFile = value;
-        else if (key == "Index file") project.indexFile = value;
-        else if (key == "Default topic") project.defaultTopic = value;
-        else if (key == "Title") project.title = value;
-        else if (key == "Language") project.language = value.substr(0, value.find(' '));
+        if (key == "Contents file")
+            project.contentsFile = value;
+        else if (key == "Index file")
+            project.indexFile = value;
+        else if (key == "Default topic")
+            project.defaultTopic = value;
+        else if (key == "Title")
+            project.title = value;
+        else if (key == "Language")
+            project.language = value.substr(0, value.find(' '));
     }
     return project;
 }
 
-std::vector<std::string> expectedEntries(const HelpProject& project) {
+std::vector<std::string> expectedEntries(const HelpProject& project)
+{
     std::vector<std::string> entries;
     for (const std::string& file : project.files) entries.push_back("/" + file);
     entries.push_back("/" + project.contentsFile);
@@ -63,7 +75,8 @@ std::vector<std::string> expectedEntries(const HelpProject& project) {
     return entries;
 }
 
-bool isCompilerEntry(std::string_view name) {
+bool isCompilerEntry(std::string_view name)
+{
     return name.rfind("/#", 0) == 0 || name.rfind("/$", 0) == 0 || name == "/_#_README_#_";
 }
 

@@ -18,7 +18,7 @@ struct HelpProject {
     std::string contentsFile;
     std::string indexFile;
     std::string defaultTopic;
-    std::string title; // as written (CP932)
+    std::string title;    // as written (CP932)
     std::string language; // "0x411"
 };
 HelpProject readProject();

@@ -8,7 +8,8 @@
 namespace vorantel::help {
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
     });
@@ -16,7 +17,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
-PageReferences pageReferences(std::string_view html) {
+PageReferences pageReferences(std::string_view html)
+{
     PageReferences references;
     for (const Tag& tag : scanTags(html)) {
         if (auto id = tag.attribute("id")) references.anchors.push_back(*id);

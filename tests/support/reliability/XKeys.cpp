@@ -76,11 +76,16 @@ XKeys::~XKeys()
 unsigned long XKeys::keysymOf(char32_t c)
 {
     switch (c) {
-    case U'\b': return XK_BackSpace;
-    case U'\t': return XK_Tab;
-    case U'\r': return XK_Return;
-    case 27: return XK_Escape;
-    default: return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) ? c : 0x01000000UL | c;
+    case U'\b':
+        return XK_BackSpace;
+    case U'\t':
+        return XK_Tab;
+    case U'\r':
+        return XK_Return;
+    case 27:
+        return XK_Escape;
+    default:
+        return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) ? c : 0x01000000UL | c;
     }
 }
 

@@ -23,8 +23,8 @@ public:
         bool shift = false;
     };
     struct FloodResult {
-        long sent = 0;       // key presses (each with its release)
-        double seconds = 0;  // from the first press to the last sync
+        long sent = 0;      // key presses (each with its release)
+        double seconds = 0; // from the first press to the last sync
         double rate() const { return seconds > 0 ? static_cast<double>(sent) / seconds : 0; }
     };
     using Window = unsigned long;

@@ -55,8 +55,8 @@ bool XvfbServer::start()
         error_ = "no pipe";
         return false;
     }
-    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
-                                     "-nolisten", "tcp", "-noreset", "+extension", "XTEST"};
+    std::vector<std::string> args = {"Xvfb",      "-displayfd", "3",        "-screen",    "0",    "1280x1024x24",
+                                     "-nolisten", "tcp",        "-noreset", "+extension", "XTEST"};
     std::vector<char*> argv;
     for (auto& a : args) {
         argv.push_back(a.data());

@@ -3,9 +3,9 @@
 // desktop. The server is stopped by its PID after the application is gone.
 #pragma once
 
+#include "WindowRig.h"
 #include "XKeys.h"
 #include "XvfbServer.h"
-#include "WindowRig.h"
 
 #include <QApplication>
 #include <QTest>

@@ -97,17 +97,23 @@ namespace {
 
 bool needsShift(char32_t c)
 {
-    return (c >= U'A' && c <= U'Z') || std::u32string_view(U"~!@#$%^&*()_+{}|:\"<>?").find(c) != std::u32string_view::npos;
+    return (c >= U'A' && c <= U'Z') ||
+           std::u32string_view(U"~!@#$%^&*()_+{}|:\"<>?").find(c) != std::u32string_view::npos;
 }
 
 Qt::Key keyOf(char32_t c)
 {
     switch (c) {
-    case U'\b': return Qt::Key_Backspace;
-    case U'\r': return Qt::Key_Return;
-    case U'\t': return Qt::Key_Tab;
-    case 27: return Qt::Key_Escape;
-    default: break;
+    case U'\b':
+        return Qt::Key_Backspace;
+    case U'\r':
+        return Qt::Key_Return;
+    case U'\t':
+        return Qt::Key_Tab;
+    case 27:
+        return Qt::Key_Escape;
+    default:
+        break;
     }
     if (c >= U'a' && c <= U'z') {
         return static_cast<Qt::Key>(c - U'a' + U'A');

@@ -51,8 +51,7 @@ struct WindowRig {
                        std::chrono::milliseconds tickInterval = std::chrono::hours(1));
     explicit WindowRig(std::vector<double> draws, std::chrono::milliseconds tickInterval = std::chrono::hours(1))
         : WindowRig(nullptr, std::move(draws), tickInterval)
-    {
-    }
+    {}
     ~WindowRig();
 
     QLabel* label(const char* name) const;
@@ -80,8 +79,7 @@ struct WindowRig {
 void typeKey(QWindow* window, char32_t character);
 void typeKeys(QWindow* window, const QString& characters);
 // A key with its own text, which may be empty (Shift, F1, arrows).
-void pressKey(QWindow* window, Qt::Key key, const QString& text = {},
-              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void pressKey(QWindow* window, Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // The text of a label or text box of a modal window.
 QString modalText(QWidget* modal, const char* childName);
@@ -91,10 +89,10 @@ class DeliveredKeys final : public QObject {
 public:
     explicit DeliveredKeys(QObject* target);
     ~DeliveredKeys() override;
-    long presses = 0;        // every key press
-    long characters = 0;     // UCS-4 characters in the texts of the presses
-    long autoRepeats = 0;    // presses the window system marked as repeats
-    QStringList texts;       // of the first presses, up to kKeptTexts
+    long presses = 0;     // every key press
+    long characters = 0;  // UCS-4 characters in the texts of the presses
+    long autoRepeats = 0; // presses the window system marked as repeats
+    QStringList texts;    // of the first presses, up to kKeptTexts
     static constexpr int kKeptTexts = 256;
 
 protected:
@@ -127,8 +125,7 @@ private:
 // loop that a test function never runs).
 class ModalWatch final : public QObject {
 public:
-    ModalWatch(const QString& objectName, std::function<void(QWidget*)> action, int timeoutMs,
-               bool reportMissing);
+    ModalWatch(const QString& objectName, std::function<void(QWidget*)> action, int timeoutMs, bool reportMissing);
     bool done() const { return done_; }
 
 private:

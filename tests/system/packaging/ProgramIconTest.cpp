@@ -29,7 +29,8 @@ QString firstDifference(const QImage& rendered, const QImage& source, int factor
         for (int x = 0; x < rendered.width(); ++x) {
             if (rendered.pixel(x, y) != source.pixel(x / factor, y / factor)) {
                 return QStringLiteral("(%1, %2) is #%3, the drawing has #%4 there")
-                    .arg(x).arg(y)
+                    .arg(x)
+                    .arg(y)
                     .arg(rendered.pixel(x, y), 8, 16, QLatin1Char('0'))
                     .arg(source.pixel(x / factor, y / factor), 8, 16, QLatin1Char('0'));
             }
@@ -84,8 +85,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString ico = dir.filePath(QStringLiteral("vorantel.ico"));
         QProcess tool;
-        tool.start(QStringLiteral(VORANTEL_RENDER_ICON),
-                   {QStringLiteral("ico"), ico, drawing(16), drawing(32)});
+        tool.start(QStringLiteral(VORANTEL_RENDER_ICON), {QStringLiteral("ico"), ico, drawing(16), drawing(32)});
         QVERIFY(tool.waitForFinished(60000));
         QCOMPARE(tool.exitCode(), 0);
 

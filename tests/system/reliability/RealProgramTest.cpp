@@ -3,15 +3,15 @@
 // and the next keys still change its counts on the screen), no sound server,
 // no Japanese font (it draws in a fallback face), and no display or a
 // display that goes away (a clear message and a non-zero exit, never a hang).
-#include "windows/Twips.h"
-#include "windows/TypingLayout.h"
 #include "ProgramRun.h"
 #include "QuietServer.h"
 #include "XKeys.h"
 #include "XvfbServer.h"
+#include "windows/Twips.h"
+#include "windows/TypingLayout.h"
 
-#include <stdexcept>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 #include <sys/stat.h>
 
@@ -52,8 +52,7 @@ std::vector<std::uint32_t> pixelsOf(XKeys& keys, XKeys::Window window, Box box)
 }
 
 // Waits until box shows the same pixels for stable in a row.
-bool settles(XKeys& keys, XKeys::Window window, Box box, std::chrono::seconds limit,
-             std::chrono::seconds stable = 1s)
+bool settles(XKeys& keys, XKeys::Window window, Box box, std::chrono::seconds limit, std::chrono::seconds stable = 1s)
 {
     const auto deadline = Clock::now() + limit;
     auto last = pixelsOf(keys, window, box);
@@ -279,8 +278,7 @@ TEST_P(WithoutADisplay, ClearErrorAndNonZeroExit)
 
 INSTANTIATE_TEST_SUITE_P(Displays, WithoutADisplay,
                          ::testing::Values(NoDisplay{"NoServerOnTheDisplay", ":4093"},
-                                           NoDisplay{"MalformedName", "not a display"},
-                                           NoDisplay{"Unset", ""}),
+                                           NoDisplay{"MalformedName", "not a display"}, NoDisplay{"Unset", ""}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,8 +1,8 @@
 // Bytes that are not a good help file (empty, truncated anywhere, random,
 // another kind of file, a damaged directory) give a clear "cannot open" or a
 // file whose every read is answered, and never a crash or a hang.
-#include "help/HelpFile.h"
 #include "HelpSources.h"
+#include "help/HelpFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 namespace vorantel::help {
 namespace {
 
-std::string randomBytes(std::size_t size, unsigned seed) {
+std::string randomBytes(std::size_t size, unsigned seed)
+{
     std::mt19937 engine(seed);
     std::string bytes(size, '\0');
     for (char& c : bytes) c = static_cast<char>(engine() & 0xFF);
@@ -19,14 +20,16 @@ std::string randomBytes(std::size_t size, unsigned seed) {
 }
 
 // Every read on an opened file must come back: with data or with nothing.
-void readEverything(const HelpFile& file) {
+void readEverything(const HelpFile& file)
+{
     for (const std::string& name : file.archive().names()) {
         (void)file.bytes(name);
         (void)file.text(name);
     }
 }
 
-TEST(BadHelpFile, NonHelpBytesDoNotOpen) {
+TEST(BadHelpFile, NonHelpBytesDoNotOpen)
+{
     const std::string good = testing::committedHelpFile();
     const std::string png = testing::readFile(std::string(VORANTEL_HELP_SOURCE_DIR) + "/images/keyboard.png");
     const std::vector<std::pair<const char*, std::string>> cases{
@@ -45,7 +48,8 @@ TEST(BadHelpFile, NonHelpBytesDoNotOpen) {
     }
 }
 
-TEST(BadHelpFile, TruncatedAnywhereEitherFailsOrAnswersEveryRead) {
+TEST(BadHelpFile, TruncatedAnywhereEitherFailsOrAnswersEveryRead)
+{
     const std::string good = testing::committedHelpFile();
     int opened = 0;
     for (std::size_t cut = 0; cut < good.size(); cut += 97) {
@@ -61,7 +65,8 @@ TEST(BadHelpFile, TruncatedAnywhereEitherFailsOrAnswersEveryRead) {
     EXPECT_NE(HelpFile::fromBytes(good), nullptr);
 }
 
-TEST(BadHelpFile, FlippedBytesNeverCrashTheReader) {
+TEST(BadHelpFile, FlippedBytesNeverCrashTheReader)
+{
     const std::string good = testing::committedHelpFile();
     std::mt19937 engine(7);
     for (int round = 0; round < 200; ++round) {
@@ -76,7 +81,8 @@ TEST(BadHelpFile, FlippedBytesNeverCrashTheReader) {
     }
 }
 
-TEST(BadHelpFile, OversizedInputIsRefusedUnread) {
+TEST(BadHelpFile, OversizedInputIsRefusedUnread)
+{
     EXPECT_EQ(HelpFile::fromBytes(std::string(ChmArchive::kMaxArchiveBytes + 1, 'I')), nullptr);
 }
 

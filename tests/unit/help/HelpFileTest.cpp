@@ -3,8 +3,8 @@
 // sheet in every page leads to an entry inside it.
 #include "help/HelpFile.h"
 #include "HelpSources.h"
-#include "help/HtmlScan.h"
 #include "PageReferences.h"
+#include "help/HtmlScan.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,16 @@ using testing::committedHelpFile;
 
 class CommittedHelpFile : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         file = HelpFile::fromBytes(committedHelpFile());
         ASSERT_NE(file, nullptr);
     }
     std::unique_ptr<HelpFile> file;
 };
 
-TEST_F(CommittedHelpFile, OpensAtItsDefaultTopicInJapanese) {
+TEST_F(CommittedHelpFile, OpensAtItsDefaultTopicInJapanese)
+{
     const auto project = testing::readProject();
     EXPECT_EQ(file->defaultTopic(), "/" + project.defaultTopic);
     EXPECT_EQ(file->language(), 0x411u);
@@ -36,7 +38,8 @@ TEST_F(CommittedHelpFile, OpensAtItsDefaultTopicInJapanese) {
     EXPECT_NE(page->find("Vorantel へようこそ"), std::string::npos);
 }
 
-TEST_F(CommittedHelpFile, EveryPageDecodesCleanlyFromCp932) {
+TEST_F(CommittedHelpFile, EveryPageDecodesCleanlyFromCp932)
+{
     const auto pages = file->pageNames();
     ASSERT_GE(pages.size(), 5u);
     for (const std::string& name : pages) {
@@ -49,7 +52,8 @@ TEST_F(CommittedHelpFile, EveryPageDecodesCleanlyFromCp932) {
     }
 }
 
-TEST_F(CommittedHelpFile, HoldsExactlyItsSources) {
+TEST_F(CommittedHelpFile, HoldsExactlyItsSources)
+{
     const auto project = testing::readProject();
     const auto expected = testing::expectedEntries(project);
     for (const std::string& entry : expected) {
@@ -64,7 +68,8 @@ TEST_F(CommittedHelpFile, HoldsExactlyItsSources) {
     }
 }
 
-TEST_F(CommittedHelpFile, ContentsAndIndexLeadToPagesInside) {
+TEST_F(CommittedHelpFile, ContentsAndIndexLeadToPagesInside)
+{
     ASSERT_FALSE(file->contents().empty());
     ASSERT_FALSE(file->index().empty());
     EXPECT_EQ(file->contents().front().name, "Vorantel へようこそ");
@@ -82,7 +87,8 @@ TEST_F(CommittedHelpFile, ContentsAndIndexLeadToPagesInside) {
     }
 }
 
-TEST_F(CommittedHelpFile, EveryLinkPictureAndStyleLeadsInside) {
+TEST_F(CommittedHelpFile, EveryLinkPictureAndStyleLeadsInside)
+{
     std::size_t links = 0;
     std::size_t pictures = 0;
     for (const std::string& page : file->pageNames()) {

@@ -12,7 +12,8 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-TEST(HtmlScan, FindsLinksPicturesAnchorsAndStyles) {
+TEST(HtmlScan, FindsLinksPicturesAnchorsAndStyles)
+{
     const auto refs = pageReferences(R"(<html><head><link rel="StyleSheet" href="style.css"></head>
 <body><h2 id="top"><A NAME="clock">Clock</A></h2>
 <a href='lesson.htm#speed' title="a > b">speed</a> <img src=images/keyboard.png alt="x">
@@ -23,14 +24,16 @@ TEST(HtmlScan, FindsLinksPicturesAnchorsAndStyles) {
     EXPECT_EQ(refs.styles, (Strings{"style.css"}));
 }
 
-TEST(HtmlScan, IgnoresCommentsAndScriptText) {
+TEST(HtmlScan, IgnoresCommentsAndScriptText)
+{
     const auto refs = pageReferences(R"(<!-- <a href="hidden.htm"> -->
 <script>document.write('<a href="script.htm">')</script><SCRIPT src="x.js"></SCRIPT>
 <style>a { content: "<a href='style.htm'>" }</style><a href="real.htm">r</a>)");
     EXPECT_EQ(refs.links, (Strings{"real.htm"}));
 }
 
-TEST(HtmlScan, UnescapesAttributeValues) {
+TEST(HtmlScan, UnescapesAttributeValues)
+{
     const auto tags = scanTags(R"(<param value="A&amp;B &lt;&#x65E5;&#26412;&gt; &bogus; &#0;">)");
     ASSERT_EQ(tags.size(), 1u);
     EXPECT_EQ(tags[0].attribute("value"), "A&B <日本> &bogus; \xEF\xBF\xBD");
@@ -38,7 +41,8 @@ TEST(HtmlScan, UnescapesAttributeValues) {
 
 // An entity is read only when its ';' follows within the longest name read
 // (nine characters); every other '&' stands as it is, however many there are.
-TEST(HtmlScan, ReadsEntitiesOnlyUpToTheLongestName) {
+TEST(HtmlScan, ReadsEntitiesOnlyUpToTheLongestName)
+{
     EXPECT_EQ(unescapeEntities("&#x010FFFF;&#01114111;"), "\xF4\x8F\xBF\xBF\xF4\x8F\xBF\xBF");
     EXPECT_EQ(unescapeEntities("&#x0010FFFF;&#001114111;"), "&#x0010FFFF;&#001114111;");
     EXPECT_EQ(unescapeEntities("&&amp;&"), "&&&");
@@ -48,12 +52,14 @@ TEST(HtmlScan, ReadsEntitiesOnlyUpToTheLongestName) {
     EXPECT_EQ(tags[0].attribute("value"), ampersands + "&");
 }
 
-TEST(HtmlScan, StopsAtAnUnclosedTag) {
+TEST(HtmlScan, StopsAtAnUnclosedTag)
+{
     EXPECT_TRUE(pageReferences(R"(<a href="x.htm")").links.empty());
     EXPECT_EQ(scanTags("<p>a < b</p>").size(), 2u);
 }
 
-TEST(Sitemap, ReadsNestedEntriesWithTheirDepth) {
+TEST(Sitemap, ReadsNestedEntriesWithTheirDepth)
+{
     const auto entries = parseSitemap(R"(<ul>
 <li><object type="text/sitemap"><param name="Name" value="Top"><param name="Local" value="index.htm"></object>
 <ul><li><OBJECT type="text/sitemap"><PARAM NAME="name" VALUE="Child &amp; more"><param name="Local" value="a.htm#x"></OBJECT>

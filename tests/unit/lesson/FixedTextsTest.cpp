@@ -19,10 +19,22 @@ void expectSameList(const std::array<std::string_view, N>& actual, const std::ar
     }
 }
 
-TEST(FixedTexts, CppWords) { expectSameList(cppWords, kExpectedCppWords); }
-TEST(FixedTexts, FaceWords) { expectSameList(faceWords, kExpectedFaceWords); }
-TEST(FixedTexts, PlaceRomaji) { expectSameList(placeRomaji, kExpectedPlaceRomaji); }
-TEST(FixedTexts, PlaceNames) { expectSameList(placeNames, kExpectedPlaceNames); }
+TEST(FixedTexts, CppWords)
+{
+    expectSameList(cppWords, kExpectedCppWords);
+}
+TEST(FixedTexts, FaceWords)
+{
+    expectSameList(faceWords, kExpectedFaceWords);
+}
+TEST(FixedTexts, PlaceRomaji)
+{
+    expectSameList(placeRomaji, kExpectedPlaceRomaji);
+}
+TEST(FixedTexts, PlaceNames)
+{
+    expectSameList(placeNames, kExpectedPlaceNames);
+}
 
 TEST(FixedTexts, ModeKeysCaptionsAndToolTips)
 {

@@ -46,23 +46,22 @@ TEST_P(KeyJudging, MatchesOrChargesTheExpectedCharacter)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lesson, KeyJudging,
-    ::testing::Values(KeyCase{"match", "int", 'i', true, 0},
-                      KeyCase{"case_mismatch_charged_to_a", "abc", 'A', false, 65},
-                      KeyCase{"space_matches_the_space", " )", ' ', true, 0},
-                      KeyCase{"other_key_at_a_space_charged_to_0", " )", 'x', false, 0},
-                      KeyCase{"backspace_is_a_miss", "a", 8, false, 65},
-                      KeyCase{"enter_is_a_miss", "a", 13, false, 65},
-                      KeyCase{"space_where_none_is_expected", "ab", ' ', false, 65},
-                      KeyCase{"ctrl_letter_is_a_miss", "a", 1, false, 65},
-                      KeyCase{"fullwidth_a_is_no_A", "A", 0xFF41, false, 33},
-                      KeyCase{"U0161_is_no_a", "a", 0x161, false, 65},
-                      KeyCase{"beyond_the_BMP_is_no_a", "a", 0x10061, false, 65},
-                      KeyCase{"negative_code", "a", -159, false, 65},
-                      KeyCase{"closing_brace", "}", '}', true, 0},
-                      KeyCase{"backslash_of_backslash_n", "\\n", '\\', true, 0}),
-    [](const auto& testInfo) { return std::string(testInfo.param.what); });
+INSTANTIATE_TEST_SUITE_P(Lesson, KeyJudging,
+                         ::testing::Values(KeyCase{"match", "int", 'i', true, 0},
+                                           KeyCase{"case_mismatch_charged_to_a", "abc", 'A', false, 65},
+                                           KeyCase{"space_matches_the_space", " )", ' ', true, 0},
+                                           KeyCase{"other_key_at_a_space_charged_to_0", " )", 'x', false, 0},
+                                           KeyCase{"backspace_is_a_miss", "a", 8, false, 65},
+                                           KeyCase{"enter_is_a_miss", "a", 13, false, 65},
+                                           KeyCase{"space_where_none_is_expected", "ab", ' ', false, 65},
+                                           KeyCase{"ctrl_letter_is_a_miss", "a", 1, false, 65},
+                                           KeyCase{"fullwidth_a_is_no_A", "A", 0xFF41, false, 33},
+                                           KeyCase{"U0161_is_no_a", "a", 0x161, false, 65},
+                                           KeyCase{"beyond_the_BMP_is_no_a", "a", 0x10061, false, 65},
+                                           KeyCase{"negative_code", "a", -159, false, 65},
+                                           KeyCase{"closing_brace", "}", '}', true, 0},
+                                           KeyCase{"backslash_of_backslash_n", "\\n", '\\', true, 0}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 using LessonKeys = LessonTest;
 
@@ -92,7 +91,7 @@ TEST_F(LessonKeys, TheNextCorrectKeyClearsTheMissMessage)
 
 TEST_F(LessonKeys, AnEmptiedPromptIsReplacedAtOnceInTheSameMode)
 {
-    lesson.chooseMode(5); // digits
+    lesson.chooseMode(5);      // digits
     random.script({0.0, 0.0}); // one digit, "0"
     lesson.start();
     ASSERT_EQ(shown(Label::lblTxt), "0");

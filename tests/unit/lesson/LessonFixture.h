@@ -37,8 +37,8 @@ protected:
 
     bool everythingEnabled(bool enabled) const
     {
-        bool all = display.buttonEnabled(Button::cmdStart) == enabled &&
-                   display.buttonEnabled(Button::cmdEnd) == enabled;
+        bool all =
+            display.buttonEnabled(Button::cmdStart) == enabled && display.buttonEnabled(Button::cmdEnd) == enabled;
         for (int index = kFirstMode; index <= kLastMode; ++index) {
             all = all && display.modeEnabled(index) == enabled;
         }

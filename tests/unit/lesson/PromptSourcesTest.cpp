@@ -35,11 +35,11 @@ TEST(WordLists, HoldTheirEntriesCharacterForCharacter)
     EXPECT_EQ(std::count(cppWords.begin(), cppWords.end(), "template"), 2);
 
     // The emoticons in raw form, transcribed separately from the program's list.
-    const std::vector<std::string_view> faces = {
-        R"((''?)",   R"((-.-)y-"")", R"((^_-))",  R"((^^;))",   R"((^-^)g")", R"((>_<))",   R"((;_;))",
-        R"((+_+))",  R"((^_^)/")",   R"((-"-;))", R"((T_T))",   R"((^3^)-*)", R"((,_'))",   R"(d(^_^))",
-        R"((-_-)zzz)", R"((^o^)/)",  R"((;_;)/"")", R"((@_@))", R"((^_^)v)",  R"(m(__)m)",  R"((*.*))",
-        R"((p_-))",  R"(('.';))",    R"(p(.. ))", R"(o(^-^)o)"};
+    const std::vector<std::string_view> faces = {R"((''?)",   R"((-.-)y-"")", R"((^_-))",  R"((^^;))",   R"((^-^)g")",
+                                                 R"((>_<))",  R"((;_;))",     R"((+_+))",  R"((^_^)/")", R"((-"-;))",
+                                                 R"((T_T))",  R"((^3^)-*)",   R"((,_'))",  R"(d(^_^))",  R"((-_-)zzz)",
+                                                 R"((^o^)/)", R"((;_;)/"")",  R"((@_@))",  R"((^_^)v)",  R"(m(__)m)",
+                                                 R"((*.*))",  R"((p_-))",     R"(('.';))", R"(p(.. ))",  R"(o(^-^)o)"};
     EXPECT_EQ(std::vector<std::string_view>(faceWords.begin(), faceWords.end()), faces);
 
     EXPECT_EQ(placeRomaji[0], "oshamannbe");
@@ -101,9 +101,9 @@ TEST(Conversions, FloorAndNearestWithTiesToEven)
         double value;
         int nearest;
     };
-    for (const Case c : {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{3.5, 4}, Case{4.5, 4}, Case{52.5, 52},
-                         Case{94.5, 94}, Case{109.5, 110}, Case{0.49999, 0}, Case{0.50001, 1}, Case{-0.5, 0},
-                         Case{-1.5, -2}, Case{11.99, 12}}) {
+    for (const Case c :
+         {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{3.5, 4}, Case{4.5, 4}, Case{52.5, 52}, Case{94.5, 94},
+          Case{109.5, 110}, Case{0.49999, 0}, Case{0.50001, 1}, Case{-0.5, 0}, Case{-1.5, -2}, Case{11.99, 12}}) {
         EXPECT_EQ(nearestInt16(c.value), c.nearest) << c.value;
     }
     EXPECT_THROW((void)nearestInt16(32767.5), CounterOverflow);
@@ -133,28 +133,27 @@ TEST_P(ScriptedPrompt, DrawsConvertAsTheModeSays)
 
 INSTANTIATE_TEST_SUITE_P(
     NextPrompt, ScriptedPrompt,
-    ::testing::Values(
-        ScriptedCase{"cpp_first", "cpp", {0.0}, "int", ""},
-        ScriptedCase{"cpp_last", "cpp", {kJustBelowOne}, "static", ""},
-        ScriptedCase{"cpp_template_28", "cpp", {28.5 / 33}, "template", ""},
-        ScriptedCase{"cpp_backslash_n", "cpp", {26.5 / 33}, "\\n", ""},
-        ScriptedCase{"face_first", "face", {0.0}, "(''?", ""},
-        ScriptedCase{"face_space", "face", {23.5 / 25}, "p(.. )", ""},
-        ScriptedCase{"face_last", "face", {kJustBelowOne}, "o(^-^)o", ""},
-        ScriptedCase{"kanji_first", "kanji", {0.0}, "oshamannbe", "長万部（おしゃまんべ）：北海道"},
-        ScriptedCase{"kanji_last", "kanji", {kJustBelowOne}, "kadena", "嘉手納（かでな）：沖縄県"},
-        // rnd1: 0.125 * 12 = 1.5 rounds to 2, so three letters; 0.5 * 25 + 97 = 109.5 rounds to 110.
-        ScriptedCase{"rnd1_half_length_up", "rnd1", {0.125, 0.5, 0.0, kJustBelowOne}, "naz", ""},
-        // 0.375 * 12 = 4.5 rounds down to the even 4: five letters.
-        ScriptedCase{"rnd1_half_length_down", "rnd1", {0.375, 0.0}, "aaaaa", ""},
-        ScriptedCase{"rnd1_longest", "rnd1", {kJustBelowOne, 0.0}, "aaaaaaaaaaaaa", ""},
-        // rnd2: 0.5 * 59 + 65 = 94.5 rounds to the even 94, "^"; the top draw gives "|".
-        ScriptedCase{"rnd2_half_code", "rnd2", {0.0, 0.5}, "^", ""},
-        ScriptedCase{"rnd2_ends", "rnd2", {0.125, 0.0, kJustBelowOne}, "A|", ""},
-        ScriptedCase{"rnd2_backslash", "rnd2", {0.0, 27.0 / 59}, "\\", ""},
-        // number: 0.0625 * 8 = 0.5 rounds to 0, one digit; 0.5 * 9 + 48 = 52.5 rounds to "4".
-        ScriptedCase{"number_half_length", "number", {0.0625, 0.5}, "4", ""},
-        ScriptedCase{"number_longest", "number", {kJustBelowOne, kJustBelowOne}, "999999999", ""}),
+    ::testing::Values(ScriptedCase{"cpp_first", "cpp", {0.0}, "int", ""},
+                      ScriptedCase{"cpp_last", "cpp", {kJustBelowOne}, "static", ""},
+                      ScriptedCase{"cpp_template_28", "cpp", {28.5 / 33}, "template", ""},
+                      ScriptedCase{"cpp_backslash_n", "cpp", {26.5 / 33}, "\\n", ""},
+                      ScriptedCase{"face_first", "face", {0.0}, "(''?", ""},
+                      ScriptedCase{"face_space", "face", {23.5 / 25}, "p(.. )", ""},
+                      ScriptedCase{"face_last", "face", {kJustBelowOne}, "o(^-^)o", ""},
+                      ScriptedCase{"kanji_first", "kanji", {0.0}, "oshamannbe", "長万部（おしゃまんべ）：北海道"},
+                      ScriptedCase{"kanji_last", "kanji", {kJustBelowOne}, "kadena", "嘉手納（かでな）：沖縄県"},
+                      // rnd1: 0.125 * 12 = 1.5 rounds to 2, so three letters; 0.5 * 25 + 97 = 109.5 rounds to 110.
+                      ScriptedCase{"rnd1_half_length_up", "rnd1", {0.125, 0.5, 0.0, kJustBelowOne}, "naz", ""},
+                      // 0.375 * 12 = 4.5 rounds down to the even 4: five letters.
+                      ScriptedCase{"rnd1_half_length_down", "rnd1", {0.375, 0.0}, "aaaaa", ""},
+                      ScriptedCase{"rnd1_longest", "rnd1", {kJustBelowOne, 0.0}, "aaaaaaaaaaaaa", ""},
+                      // rnd2: 0.5 * 59 + 65 = 94.5 rounds to the even 94, "^"; the top draw gives "|".
+                      ScriptedCase{"rnd2_half_code", "rnd2", {0.0, 0.5}, "^", ""},
+                      ScriptedCase{"rnd2_ends", "rnd2", {0.125, 0.0, kJustBelowOne}, "A|", ""},
+                      ScriptedCase{"rnd2_backslash", "rnd2", {0.0, 27.0 / 59}, "\\", ""},
+                      // number: 0.0625 * 8 = 0.5 rounds to 0, one digit; 0.5 * 9 + 48 = 52.5 rounds to "4".
+                      ScriptedCase{"number_half_length", "number", {0.0625, 0.5}, "4", ""},
+                      ScriptedCase{"number_longest", "number", {kJustBelowOne, kJustBelowOne}, "999999999", ""}),
     [](const auto& testInfo) { return std::string(testInfo.param.what); });
 
 TEST(NextPrompt, ReseedsBeforeThePromptAndBeforeEveryGeneratedCharacter)

@@ -37,8 +37,8 @@ void append(Bytes& b, const char* tag, std::uint32_t length, const Bytes& body)
     b.insert(b.end(), body.begin(), body.end());
 }
 
-Bytes formatBody(std::uint16_t tag = 1, std::uint16_t channels = 1, std::uint32_t rate = 22050,
-                 std::uint16_t frame = 1, std::uint16_t bits = 8)
+Bytes formatBody(std::uint16_t tag = 1, std::uint16_t channels = 1, std::uint32_t rate = 22050, std::uint16_t frame = 1,
+                 std::uint16_t bits = 8)
 {
     Bytes body(16, 0);
     put16(body, 0, tag);
@@ -177,8 +177,7 @@ std::vector<Case> cases()
                      append(b, "fmt ", 16, formatBody());
                  }),
                  WaveError::FormatMissing});
-    c.push_back({"NoDataChunk", image([](Bytes& b) { append(b, "fmt ", 16, formatBody()); }),
-                 WaveError::DataMissing});
+    c.push_back({"NoDataChunk", image([](Bytes& b) { append(b, "fmt ", 16, formatBody()); }), WaveError::DataMissing});
     c.push_back({"StubOfAChunkHeaderAtTheEnd", image([](Bytes& b) {
                      append(b, "fmt ", 16, formatBody());
                      b.insert(b.end(), {'d', 'a', 't'});

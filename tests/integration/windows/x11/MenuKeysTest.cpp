@@ -172,8 +172,8 @@ void MenuKeysTest::run(WindowRig& rig, Command command, bool byKeyboard)
         });
         openMenu(rig, "menuGame", byKeyboard);
         chooseItem(rig, "menuGame", "menuEnd", byKeyboard);
-        QVERIFY(QTest::qWaitFor([&] { return answered->done() && QApplication::activeModalWidget() == nullptr; },
-                                20000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return answered->done() && QApplication::activeModalWidget() == nullptr; }, 20000));
         QCOMPARE(noCaption, QStringLiteral("いいえ(&N)"));
         QCOMPARE(rig.ended->count(), 0);
         break;
@@ -191,8 +191,7 @@ void MenuKeysTest::run(WindowRig& rig, Command command, bool byKeyboard)
         });
         openMenu(rig, "mnuHelp", byKeyboard);
         chooseItem(rig, "mnuHelp", "mnuVersionInfo", byKeyboard);
-        QVERIFY(QTest::qWaitFor([&] { return closed->done() && QApplication::activeModalWidget() == nullptr; },
-                                20000));
+        QVERIFY(QTest::qWaitFor([&] { return closed->done() && QApplication::activeModalWidget() == nullptr; }, 20000));
         break;
     }
     }

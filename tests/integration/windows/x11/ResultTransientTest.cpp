@@ -21,9 +21,8 @@ namespace {
 QString windowProperty(WId window, const char* name)
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"),
-                {QStringLiteral("-display"), QString::fromStdString(xvfbDisplay()), QStringLiteral("-id"),
-                 QString::number(window), QString::fromLatin1(name)});
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), QString::fromStdString(xvfbDisplay()),
+                                          QStringLiteral("-id"), QString::number(window), QString::fromLatin1(name)});
     if (!xprop.waitForFinished(20000) || xprop.exitCode() != 0) {
         return QStringLiteral("<xprop failed: %1>").arg(QString::fromLocal8Bit(xprop.readAllStandardError()));
     }
@@ -33,8 +32,8 @@ QString windowProperty(WId window, const char* name)
 // The window that WM_TRANSIENT_FOR names, or 0.
 WId transientFor(WId window)
 {
-    const QRegularExpressionMatch id =
-        QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)")).match(windowProperty(window, "WM_TRANSIENT_FOR"));
+    const QRegularExpressionMatch id = QRegularExpression(QStringLiteral("window id # (0x[0-9a-f]+)"))
+                                           .match(windowProperty(window, "WM_TRANSIENT_FOR"));
     return id.hasMatch() ? WId(id.captured(1).toULongLong(nullptr, 16)) : 0;
 }
 
