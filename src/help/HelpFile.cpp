@@ -1,4 +1,5 @@
 #include "help/HelpFile.h"
+#include "help/TextDecoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,21 +7,9 @@
 namespace vorantel::help {
 namespace {
 
-char lower(char c)
-{
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
-}
-
 bool endsWith(std::string_view text, std::string_view suffix)
 {
-    return text.size() >= suffix.size() && lowered(text.substr(text.size() - suffix.size())) == suffix;
+    return text.size() >= suffix.size() && asciiLowered(text.substr(text.size() - suffix.size())) == suffix;
 }
 
 std::string trimmed(std::string_view text)
@@ -110,7 +99,7 @@ std::optional<HelpTarget> resolveLink(std::string_view basePath, std::string_vie
     const std::size_t colon = href.find(':');
     const std::size_t stop = href.find_first_of("/?#");
     if (colon != std::string::npos && (stop == std::string::npos || colon < stop)) {
-        const std::string scheme = lowered(href.substr(0, colon));
+        const std::string scheme = asciiLowered(href.substr(0, colon));
         if (scheme != "ms-its" && scheme != "its" && scheme != "mk") return std::nullopt;
         // ms-its:vorantel.chm::/page.htm names a page of a help file: ours.
         const std::size_t inner = href.find("::");
@@ -235,9 +224,9 @@ std::vector<SitemapEntry> HelpFile::readSitemap(const std::string& declared, std
 std::optional<std::string> HelpFile::entryName(std::string_view path) const
 {
     if (archive_->contains(path)) return std::string(path);
-    const std::string wanted = lowered(path);
+    const std::string wanted = asciiLowered(path);
     for (const std::string& name : archive_->names()) {
-        if (lowered(name) == wanted) return name;
+        if (asciiLowered(name) == wanted) return name;
     }
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "help/HtmlScan.h"
+#include "help/TextDecoding.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,18 +11,6 @@ namespace {
 bool isSpace(char c)
 {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-char lower(char c)
-{
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
 }
 
 void appendUtf8(std::string& out, std::uint32_t code)
@@ -48,7 +37,7 @@ void appendUtf8(std::string& out, std::uint32_t code)
 std::size_t findCaseless(std::string_view text, std::string_view needle, std::size_t from)
 {
     const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
-                                   needle.begin(), needle.end(), [](char a, char b) { return lower(a) == b; });
+                                   needle.begin(), needle.end(), [](char a, char b) { return asciiLower(a) == b; });
     return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
 }
 
@@ -63,7 +52,7 @@ std::vector<std::pair<std::string, std::string>> parseAttributes(std::string_vie
         while (nameEnd < body.size() && !isSpace(body[nameEnd]) && body[nameEnd] != '=' && body[nameEnd] != '/')
             ++nameEnd;
         if (nameEnd == i) break;
-        std::string name = lowered(body.substr(i, nameEnd - i));
+        std::string name = asciiLowered(body.substr(i, nameEnd - i));
         i = nameEnd;
         while (i < body.size() && isSpace(body[i])) ++i;
         std::string value;
@@ -157,7 +146,7 @@ std::string unescapeEntities(std::string_view text)
             bool good = !digits.empty();
             for (char c : digits) {
                 const int digit = std::isdigit(static_cast<unsigned char>(c))           ? c - '0'
-                                  : hex && std::isxdigit(static_cast<unsigned char>(c)) ? lower(c) - 'a' + 10
+                                  : hex && std::isxdigit(static_cast<unsigned char>(c)) ? asciiLower(c) - 'a' + 10
                                                                                         : -1;
                 if (digit < 0 || value > 0x10FFFF) {
                     good = false;
@@ -206,7 +195,7 @@ std::vector<Tag> scanTags(std::string_view html)
         while (nameEnd < inside.size() && !isSpace(inside[nameEnd]) && inside[nameEnd] != '/' && inside[nameEnd] != '>')
             ++nameEnd;
         Tag tag;
-        tag.name = lowered(inside.substr(0, nameEnd));
+        tag.name = asciiLowered(inside.substr(0, nameEnd));
         if (first != '/') tag.attributes = parseAttributes(inside.substr(nameEnd));
         const bool raw = tag.name == "script" || tag.name == "style";
         const std::string endName = "</" + tag.name;

@@ -22,4 +22,9 @@ std::optional<Charset> declaredCharset(std::string_view html);
 // Always succeeds: a byte that does not decode becomes U+FFFD.
 std::string toUtf8(std::string_view bytes, Charset charset);
 
+// ASCII letters in lower case, every other byte as it is: tag, attribute,
+// entry and scheme names are compared so.
+char asciiLower(char c);
+std::string asciiLowered(std::string_view text);
+
 } // namespace vorantel::help

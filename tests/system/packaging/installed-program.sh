@@ -24,15 +24,7 @@ for tool in cmake Xvfb xdotool xprop inotifywait desktop-file-validate appstream
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps test)"
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/vorantel-installed.XXXXXX")
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+new_work_dir installed
 
 # A prefix with a space and Japanese in it: nothing may depend on a tidy path.
 prefix="$work/prefix ゲーム"

@@ -14,15 +14,7 @@ for tool in cmake apt-cache dpkg-query pkg-config Xvfb xdotool; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps test)"
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/vorantel-play.XXXXXX")
-pids=()
-cleanup() {
-    local pid
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+new_work_dir play
 
 # list_packages <group...>: the packages the install script's lists name for
 # those groups, one a line.

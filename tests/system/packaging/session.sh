@@ -1,9 +1,24 @@
 # A private desktop session for the real program, sourced by the tests that
-# start it: an X server on a free display, runtime and home folders of its own,
-# no session bus (Qt's accessibility bridge would wait on a stalled one without
-# a time limit) and a sound server address that leads nowhere, so the cues
-# stay silent. Needs fail() and the array pids from the caller, whose EXIT
-# trap kills every pid in it.
+# start it: a scratch folder, an X server on a free display, runtime and home
+# folders of its own, no session bus (Qt's accessibility bridge would wait on a
+# stalled one without a time limit) and a sound server address that leads
+# nowhere, so the cues stay silent. Needs fail() from the caller.
+
+# new_work_dir <name>: sets work to a fresh scratch folder and pids to none;
+# when the script exits, every process in pids is ended and the folder goes.
+new_work_dir() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/vorantel-$1.XXXXXX")
+    pids=()
+    trap end_session EXIT
+}
+
+end_session() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+
 #   start_session <work dir>
 start_session() {
     local work=$1
