@@ -1,7 +1,7 @@
 #include "CueSession.h"
 
-#include "sound/testing/CueRecording.h"
-#include "sound/testing/MonitorRecorder.h"
+#include "support/sound/CueRecording.h"
+#include "support/sound/MonitorRecorder.h"
 
 #include <dirent.h>
 #include <sys/syscall.h>

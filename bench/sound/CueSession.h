@@ -5,7 +5,7 @@
 #pragma once
 
 #include "lesson/Sound.h"
-#include "sound/testing/PrivatePulseServer.h"
+#include "support/sound/PrivatePulseServer.h"
 
 #include <cstdint>
 #include <string>

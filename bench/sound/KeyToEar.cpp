@@ -11,8 +11,9 @@
 // KEYEAR_PULSE_LATENCY_MSEC hands the program libpulse's PULSE_LATENCY_MSEC.
 // Prints a Markdown table; exit status 1 when a key sounded nothing or the
 // control run heard something.
-#include "sound/testing/MonitorRecorder.h"
-#include "sound/testing/PrivatePulseServer.h"
+#include "support/process/ChildProcess.h"
+#include "support/sound/MonitorRecorder.h"
+#include "support/sound/PrivatePulseServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -48,42 +49,21 @@ std::int64_t nowNs()
 }
 
 // A child in a process group of its own that dies with this program.
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int out)
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int out,
+            std::vector<std::pair<int, int>> extraFds = {})
 {
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) {
-            ::_exit(127);
-        }
-        if (out >= 0) {
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-        }
-        std::vector<std::string> a = args, e = env;
-        std::vector<char*> argv, envp;
-        for (auto& s : a) argv.push_back(s.data());
-        for (auto& s : e) envp.push_back(s.data());
-        argv.push_back(nullptr);
-        envp.push_back(nullptr);
-        ::execvpe(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    return pid;
+    vorantel::testing::ChildSetup setup;
+    setup.args = args;
+    setup.environment = env;
+    setup.output = out;
+    setup.errors = out;
+    setup.extraFds = std::move(extraFds);
+    return vorantel::testing::spawnChild(setup);
 }
 
 void stopGroup(pid_t pid)
 {
-    if (pid <= 0) return;
-    ::kill(-pid, SIGTERM);
-    for (int i = 0; i < 300; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(10ms);
-    }
-    ::kill(-pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    vorantel::testing::stopChild(pid, 3s);
 }
 
 struct Xvfb {
@@ -95,7 +75,7 @@ struct Xvfb {
         if (::pipe(fds) != 0) return false;
         const int null = ::open("/dev/null", O_WRONLY);
         pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                    {"PATH=/usr/bin:/bin"}, null);
+                    {"PATH=/usr/bin:/bin"}, null, {{fds[1], fds[1]}});
         ::close(fds[1]);
         ::close(null);
         char buf[32] = {};

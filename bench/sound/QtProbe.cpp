@@ -6,7 +6,7 @@
 // and what the sink costs while quiet.
 #include "CueSession.h"
 
-#include "sound/testing/CueRecording.h"
+#include "support/sound/CueRecording.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

@@ -6,7 +6,7 @@
 // paused or not; then the open against a server that never answers.
 #include "CueSession.h"
 
-#include "sound/testing/CueRecording.h"
+#include "support/sound/CueRecording.h"
 
 #include <SDL.h>
 

@@ -11,7 +11,7 @@
 #include "lesson/Lesson.h"
 #include "sound/CueClips.h"
 #include "sound/PulseCuePlayer.h"
-#include "sound/testing/PrivatePulseServer.h"
+#include "support/sound/PrivatePulseServer.h"
 #include "windows/Appearance.h"
 
 #include <QLabel>

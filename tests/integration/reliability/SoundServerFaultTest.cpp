@@ -8,8 +8,8 @@
 #include "lesson/Lesson.h"
 #include "sound/CueClips.h"
 #include "sound/PulseCuePlayer.h"
-#include "sound/testing/CueRecording.h"
-#include "sound/testing/MonitorRecorder.h"
+#include "support/sound/CueRecording.h"
+#include "support/sound/MonitorRecorder.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>

@@ -5,9 +5,9 @@
 
 #include "sound/CueClips.h"
 #include "sound/PulseCuePlayer.h"
-#include "sound/testing/CueRecording.h"
-#include "sound/testing/MonitorRecorder.h"
-#include "sound/testing/PrivatePulseServer.h"
+#include "support/sound/CueRecording.h"
+#include "support/sound/MonitorRecorder.h"
+#include "support/sound/PrivatePulseServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "support/process/ChildProcess.h"
+
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -54,11 +56,6 @@ ProgramRun::ProgramRun(const std::string& program, const std::map<std::string, s
     for (const auto& [name, value] : env) {
         entries.push_back(name + "=" + value);
     }
-    std::vector<char*> envp;
-    for (auto& e : entries) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
 
     std::string pattern = (std::filesystem::temp_directory_path() / "vorantel-run-XXXXXX").string();
     const int out = ::mkstemp(pattern.data());
@@ -66,33 +63,18 @@ ProgramRun::ProgramRun(const std::string& program, const std::map<std::string, s
         return;
     }
     outputPath_ = pattern;
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) {
-            ::_exit(127);
-        }
-        const int null = ::open("/dev/null", O_RDONLY);
-        ::dup2(null, 0);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        ::execve(path.c_str(), argv, envp.data());
-        ::_exit(127);
-    }
+    ChildSetup setup;
+    setup.args = {program};
+    setup.environment = std::move(entries);
+    setup.output = out;
+    setup.errors = out;
+    pid_ = spawnChild(setup);
     ::close(out);
-    pid_ = pid;
 }
 
 ProgramRun::~ProgramRun()
 {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
+    stopChild(pid_, std::chrono::milliseconds(0));
     if (!outputPath_.empty()) {
         std::filesystem::remove(outputPath_);
     }

@@ -3,7 +3,7 @@
 // test runner's output pipes open (ctest would wait on them for ever).
 #pragma once
 
-#include "sound/testing/PrivatePulseServer.h"
+#include "support/sound/PrivatePulseServer.h"
 
 #include <fcntl.h>
 #include <unistd.h>

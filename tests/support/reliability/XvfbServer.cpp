@@ -1,43 +1,23 @@
 #include "XvfbServer.h"
 
+#include "support/process/ChildProcess.h"
+
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <thread>
-#include <vector>
 
 namespace vorantel::testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool onPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t from = 0;
-    while (from <= dirs.size()) {
-        const std::size_t to = std::min(dirs.find(':', from), dirs.size());
-        if (::access((std::filesystem::path(dirs.substr(from, to - from)) / program).c_str(), X_OK) == 0) {
-            return true;
-        }
-        from = to + 1;
-    }
-    return false;
-}
-
 } // namespace
 
 bool xvfbInstalled()
 {
-    return onPath("Xvfb");
+    return !programOnPath("Xvfb").empty();
 }
 
 XvfbServer::~XvfbServer()
@@ -51,38 +31,15 @@ bool XvfbServer::start()
         return true;
     }
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) {
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
         error_ = "no pipe";
         return false;
     }
-    std::vector<std::string> args = {"Xvfb",      "-displayfd", "3",        "-screen",    "0",    "1280x1024x24",
-                                     "-nolisten", "tcp",        "-noreset", "+extension", "XTEST"};
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // The server dies with the test, even a crashed one, and keeps none
-        // of the test's output: a server left holding the test runner's
-        // pipes would keep it waiting for ever.
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (::getppid() != parent) {
-            ::_exit(127);
-        }
-        const int null = ::open("/dev/null", O_RDWR);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        if (pipeFds[0] != 3) {
-            ::close(pipeFds[0]);
-        }
-        ::dup2(pipeFds[1], 3);
-        ::execvp("Xvfb", argv.data());
-        ::_exit(127);
-    }
+    ChildSetup setup;
+    setup.args = {"Xvfb",      "-displayfd", "3",        "-screen",    "0",    "1280x1024x24",
+                  "-nolisten", "tcp",        "-noreset", "+extension", "XTEST"};
+    setup.extraFds = {{3, pipeFds[1]}};
+    const pid_t pid = spawnChild(setup);
     ::close(pipeFds[1]);
     if (pid < 0) {
         ::close(pipeFds[0]);
@@ -111,7 +68,7 @@ bool XvfbServer::start()
             }
         }
         int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        if (childExited(pid_, status)) {
             pid_ = -1;
             break;
         }
@@ -127,17 +84,7 @@ void XvfbServer::stop()
     if (!running()) {
         return;
     }
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (::waitpid(pid_, &status, WNOHANG) != pid_) {
-        if (Clock::now() > deadline) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    stopChild(pid_);
     pid_ = -1;
 }
 

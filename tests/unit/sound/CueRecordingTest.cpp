@@ -2,7 +2,7 @@
 // much of it sounded and whether it was heard in full, and counts anything
 // sounding that no clip explains from its first sample: the sound tests and
 // the benchmark rely on it to tell a clean cut-off from a dirty one.
-#include "sound/testing/CueRecording.h"
+#include "support/sound/CueRecording.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "PrivatePulseServer.h"
 
+#include "support/process/ChildProcess.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <fcntl.h>
@@ -24,42 +26,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool exited(pid_t pid, int& status)
-{
-    return ::waitpid(pid, &status, WNOHANG) == pid;
-}
-
-// The program called name on PATH, or an empty path.
-std::filesystem::path programOnPath(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t from = 0;
-    while (from <= dirs.size()) {
-        const std::size_t to = std::min(dirs.find(':', from), dirs.size());
-        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(from, to - from)) / name;
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        from = to + 1;
-    }
-    return {};
-}
-
 bool exists(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& strings)
-{
-    std::vector<char*> pointers;
-    for (auto& s : strings) {
-        pointers.push_back(s.data());
-    }
-    pointers.push_back(nullptr);
-    return pointers;
 }
 
 // Waits for ready() while nothing of the stack has exited; false on time-out
@@ -162,34 +132,13 @@ std::string PrivatePulseServer::address() const
 // crashes: nothing stays behind on the machine.
 pid_t PrivatePulseServer::spawn(std::vector<std::string> args, const std::vector<std::string>& env) const
 {
-    const std::filesystem::path program = programOnPath(args[0]);
-    if (program.empty()) {
-        return -1;
-    }
-    std::vector<std::string> environment = env;
-    std::vector<char*> argv = pointersTo(args);
-    std::vector<char*> envp = pointersTo(environment);
     const int log = ::open(logPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) {
-            ::_exit(127);
-        }
-        const int null = ::open("/dev/null", O_RDONLY);
-        ::dup2(null, 0);
-        if (log >= 0) {
-            ::dup2(log, 1);
-            ::dup2(log, 2);
-        }
-        ::execve(program.c_str(), argv.data(), envp.data());
-        ::_exit(127);
-    }
-    if (pid > 0) {
-        ::setpgid(pid, pid); // also here: no signal to the group can come before it exists
-    }
+    ChildSetup setup;
+    setup.args = std::move(args);
+    setup.environment = env;
+    setup.output = log;
+    setup.errors = log;
+    const pid_t pid = spawnChild(setup);
     if (log >= 0) {
         ::close(log);
     }
@@ -200,7 +149,7 @@ bool PrivatePulseServer::anyExited(std::string& which)
 {
     for (auto it = pids_.begin(); it != pids_.end(); ++it) {
         int status = 0;
-        if (exited(*it, status)) {
+        if (childExited(*it, status)) {
             which = "process " + std::to_string(*it) + " (wait status " + std::to_string(status) + ")";
             pids_.erase(it);
             return true;
@@ -363,22 +312,13 @@ bool PrivatePulseServer::runTool(std::vector<std::string> args, std::string* out
     if (output != nullptr && ::pipe2(pipeFds, O_CLOEXEC) != 0) {
         return false;
     }
-    const std::filesystem::path program = programOnPath(args[0]);
-    std::vector<std::string> environment = pipeWireEnvironment();
-    std::vector<char*> argv = pointersTo(args);
-    std::vector<char*> envp = pointersTo(environment);
     const int log = ::open(logPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    const pid_t pid = program.empty() ? -1 : ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int null = ::open("/dev/null", O_RDONLY);
-        ::dup2(null, 0);
-        ::dup2(output != nullptr ? pipeFds[1] : log, 1);
-        ::dup2(log, 2);
-        ::execve(program.c_str(), argv.data(), envp.data());
-        ::_exit(127);
-    }
+    ChildSetup setup;
+    setup.args = std::move(args);
+    setup.environment = pipeWireEnvironment();
+    setup.output = output != nullptr ? pipeFds[1] : log;
+    setup.errors = log;
+    const pid_t pid = spawnChild(setup);
     if (log >= 0) {
         ::close(log);
     }
@@ -398,7 +338,7 @@ bool PrivatePulseServer::runTool(std::vector<std::string> args, std::string* out
     int status = 0;
     bool done = false;
     while (!done) {
-        done = exited(pid, status);
+        done = childExited(pid, status);
         if (output != nullptr) {
             char buffer[4096];
             ssize_t n = 0;
@@ -426,19 +366,7 @@ void PrivatePulseServer::stop()
 {
     // Last started, first stopped: the clients before the daemons they use.
     for (auto it = pids_.rbegin(); it != pids_.rend(); ++it) {
-        const pid_t pid = *it;
-        ::kill(-pid, SIGTERM);
-        int status = 0;
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (!exited(pid, status)) {
-            if (Clock::now() > deadline) {
-                ::kill(-pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ::kill(-pid, SIGKILL); // whatever it started in its group goes with it
+        stopChild(*it);
     }
     pids_.clear();
 }
