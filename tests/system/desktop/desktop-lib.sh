@@ -124,10 +124,28 @@ wait_until() {
     done
 }
 
-the_program_can_be_read_by_the_player() {
-    local program
-    for program in "$@"; do
-        as_player -- test -x "$program" || fail "$program cannot be run by $player (the build folder must be readable)"
+# player_runs VARIABLE...: each variable names a program or script the
+# player must run. Where the player cannot (a build folder under root's own
+# home, as in a CI clone), a copy in the test's folder stands in for it, with
+# the help file the game reads beside it; the variable then names the copy.
+player_runs() {
+    local name path copy
+    mkdir -p "$work/bin"
+    chmod 755 "$work/bin"
+    for name in "$@"; do
+        path=${!name}
+        if as_player -- test -r "$path" && { [ ! -x "$path" ] || as_player -- test -x "$path"; }; then
+            continue
+        fi
+        copy="$work/bin/$(basename "$path")"
+        cp "$path" "$copy" || fail "cannot copy $path for $player"
+        chmod a+rX "$copy"
+        if [ -f "$(dirname "$path")/vorantel.chm" ] && [ ! -e "$work/bin/vorantel.chm" ]; then
+            cp "$(dirname "$path")/vorantel.chm" "$work/bin/vorantel.chm"
+            chmod a+r "$work/bin/vorantel.chm"
+        fi
+        printf -v "$name" '%s' "$copy"
+        as_player -- test -r "$copy" || fail "$player cannot read $copy"
     done
 }
 

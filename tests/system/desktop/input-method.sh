@@ -17,7 +17,7 @@ esac
 for tool in Xvfb xdotool xwininfo setxkbmap dbus-daemon /usr/lib/mozc/mozc_server "${tools[@]}"; do
     command -v "$tool" >/dev/null || [ -e "$tool" ] || fail "$tool is not installed (scripts/install-deps test)"
 done
-the_program_can_be_read_by_the_player "$program" "$control"
+player_runs program control game_state_reader
 start_session_bus
 
 # A private X server, run by the player, with the Japanese (JIS) layout.

@@ -14,7 +14,7 @@ for tool in sway swaymsg grim convert compare dbus-daemon; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps test)"
 done
 [ "$mode" = xwayland ] && { command -v Xwayland >/dev/null && command -v xprop >/dev/null || fail "Xwayland and xprop are needed"; }
-the_program_can_be_read_by_the_player "$program" "$quick" "$keyboard"
+player_runs program quick keyboard game_state_reader
 start_session_bus
 
 # sway: headless, no input devices but ours, no bar; the output at the scale
