@@ -87,9 +87,18 @@ locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && lang=ja_JP.UTF-8
 player_env=(env -i "PATH=/usr/bin:/bin" "HOME=$home" "XDG_RUNTIME_DIR=$runtime" "XDG_CONFIG_HOME=$home/.config"
             "XDG_DATA_HOME=$home/.local/share" "XDG_CACHE_HOME=$home/.cache" "LANG=$lang"
             "VORANTEL_DESKTOP_TEST=$work" "PULSE_SERVER=unix:$runtime/no-sound-server")
-# The sanitizer build's settings reach the game.
+# The sanitizer build's settings reach the game; a suppressions file the
+# player could not read (under root's home) is copied where it can, or the
+# sanitizer would stop the game at its start.
 for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
-    [ -n "${!name:-}" ] && player_env+=("$name=${!name}")
+    value=${!name:-}
+    [ -n "$value" ] || continue
+    if [[ $value =~ suppressions=([^:]+) ]]; then
+        cp "${BASH_REMATCH[1]}" "$work/$name.supp" && chmod a+r "$work/$name.supp"
+        value=${value/suppressions=${BASH_REMATCH[1]}/suppressions=$work/$name.supp}
+    fi
+    printf -v "$name" '%s' "$value"
+    player_env+=("$name=$value")
 done
 
 # as_player VAR=value... -- command...: runs a command as the player.
