@@ -40,7 +40,7 @@ start_session() {
 wait_for_window() {
     local pid=$1 title=$2 seconds=$3 log=$4 window
     for _ in $(seq $((seconds * 2))); do
-        kill -0 "$pid" 2>/dev/null || { cat "$log"; fail "the program ended"; }
+        kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "the program ended"; }
         for window in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
             if [ "$(xdotool getwindowname "$window")" = "$title" ]; then
                 echo "$window"
