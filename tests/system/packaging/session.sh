@@ -24,7 +24,11 @@ start_session() {
     local work=$1
     mkdir -m 700 "$work/runtime" "$work/home"
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    # -noreset: without it the server resets when its last client leaves, and
+    # a program that connects during that reset (the first xdotool query can
+    # come and go before a loaded machine has the game connected) is turned
+    # away with "could not connect to display".
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     exec 3>&-
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.2; done
