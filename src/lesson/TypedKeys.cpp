@@ -20,4 +20,22 @@ std::optional<std::int32_t> keyHandlerCode(char32_t typed)
     return static_cast<std::int32_t>(typed);
 }
 
+std::vector<std::int32_t> keyHandlerCodes(std::u16string_view text)
+{
+    std::vector<std::int32_t> codes;
+    codes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t typed = text[i];
+        const bool high = typed >= 0xD800 && typed <= 0xDBFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            typed = 0x10000 + ((typed - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        if (const auto code = keyHandlerCode(typed)) {
+            codes.push_back(*code);
+        }
+    }
+    return codes;
+}
+
 } // namespace vorantel

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace vorantel {
 
@@ -21,5 +23,10 @@ inline constexpr char32_t kYenSign = 0xA5;
 // the yen sign (jp OADG109A) type the prompt's "\", which Japanese faces
 // draw as ¥ anyway.
 std::optional<std::int32_t> keyHandlerCode(char32_t typed);
+
+// The codes for the whole text of one key press, in order, one per character
+// the game counts: a surrogate pair is one character; a lone surrogate is
+// broken text and, like every other surrogate, no character.
+std::vector<std::int32_t> keyHandlerCodes(std::u16string_view text);
 
 } // namespace vorantel

@@ -3,16 +3,14 @@
 #include "Appearance.h"
 #include "BaselineLabel.h"
 #include "Icons.h"
+#include "KeyText.h"
 #include "Twips.h"
 #include "lesson/Report.h"
-#include "lesson/TypedKeys.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-#include <algorithm>
 
 namespace vorantel {
 namespace {
@@ -22,9 +20,7 @@ namespace {
 // so it still acts.
 bool typesCharacter(const QKeyEvent& key)
 {
-    const auto typed = key.text().toUcs4();
-    return std::any_of(typed.begin(), typed.end(),
-                       [](auto c) { return keyHandlerCode(static_cast<char32_t>(c)).has_value(); });
+    return !keyCodesOf(key).empty();
 }
 
 } // namespace

@@ -4,13 +4,13 @@
 #include "BaselineLabel.h"
 #include "FaultReport.h"
 #include "Icons.h"
+#include "KeyText.h"
 #include "ModeOption.h"
 #include "ShowHelp.h"
 #include "Twips.h"
 #include "TypingLayout.h"
 #include "frmAbout.h"
 #include "lesson/PromptSources.h"
-#include "lesson/TypedKeys.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -348,12 +348,7 @@ void frmTyping::keyPressEvent(QKeyEvent* event)
 {
     // One call per character the game counts; a surrogate pair is one
     // character. Delete, Ctrl+Space and the like type none.
-    std::vector<std::int32_t> codes;
-    for (const char32_t typed : event->text().toUcs4()) {
-        if (const auto code = keyHandlerCode(typed)) {
-            codes.push_back(*code);
-        }
-    }
+    const std::vector<std::int32_t> codes = keyCodesOf(*event);
     // Alt or the logo key with a letter is a command, not a character (X
     // still gives it the letter's text); AltGr is no Alt here.
     const bool command = (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) != 0;

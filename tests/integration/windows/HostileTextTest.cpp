@@ -1,11 +1,9 @@
 // Whatever text a key event or an input method brings, the main window
 // hands the key handler exactly one call per character of a key press's text
-// that the game counts while it holds the keyboard (none for NUL, DEL and the
-// other control characters outside Ctrl with a letter and Esc, nor for
-// non-characters), none for a press without text,
-// a release or any input-method text, and never crashes: broken UTF-16,
-// controls, non-characters, combining marks, dead keys, pastes and an Esc in
-// the middle of a text.
+// that the game counts (as the core's table has it) while it holds the
+// keyboard, none for a press without text, a release or any input-method
+// text, and never crashes: broken UTF-16, controls, combining marks, dead
+// keys, pastes and an Esc in the middle of a text.
 #include "WindowRig.h"
 
 #include "lesson/Lesson.h"
@@ -64,25 +62,16 @@ void HostileTextTest::oneJudgementPerCharacter_data()
     QTest::addColumn<int>("keys");
     QTest::addColumn<int>("correct");
 
-    QTest::newRow("lone high surrogate") << int(Qt::Key_unknown) << units({0xD800}) << 1 << 0;
-    QTest::newRow("lone low surrogate") << int(Qt::Key_unknown) << units({0xDC00}) << 1 << 0;
-    QTest::newRow("pair in the wrong order") << int(Qt::Key_unknown) << units({0xDE00, 0xD83D}) << 2 << 0;
-    QTest::newRow("pair, then a lone high one") << int(Qt::Key_unknown) << units({0xD83D, 0xDE00, 0xD83D}) << 2 << 0;
-    QTest::newRow("high surrogate before the match") << int(Qt::Key_unknown) << units({0xD800, u'i'}) << 2 << 1;
-    // Characters the game does not count: no call at all.
-    QTest::newRow("NUL") << int(Qt::Key_unknown) << units({0x0000}) << 0 << 0;
+    // Which characters count, and how each is judged, is the core's table
+    // (KeyJudging); these rows prove the window hands it the event's text as
+    // it came, broken UTF-16 and all, and judges every character it counts.
+    QTest::newRow("lone high surrogate") << int(Qt::Key_unknown) << units({0xD800}) << 0 << 0;
+    QTest::newRow("high surrogate before the match") << int(Qt::Key_unknown) << units({0xD800, u'i'}) << 1 << 1;
     QTest::newRow("DEL") << int(Qt::Key_Delete) << units({0x007F}) << 0 << 0;
-    QTest::newRow("C1 control NEL") << int(Qt::Key_unknown) << units({0x0085}) << 0 << 0;
     QTest::newRow("NUL between two matches") << int(Qt::Key_unknown) << units({u'i', 0x0000, u'n'}) << 2 << 2;
     QTest::newRow("Ctrl+I gives a tab") << int(Qt::Key_I) << units({0x0009}) << 1 << 0;
-    QTest::newRow("BOM") << int(Qt::Key_unknown) << units({0xFEFF}) << 1 << 0;
-    QTest::newRow("non-character U+FFFF") << int(Qt::Key_unknown) << units({0xFFFF}) << 0 << 0;
-    QTest::newRow("last code point U+10FFFF, a non-character")
-        << int(Qt::Key_unknown) << units({0xDBFF, 0xDFFF}) << 0 << 0;
     QTest::newRow("i with a combining acute") << int(Qt::Key_I) << units({u'i', 0x0301}) << 2 << 1;
-    QTest::newRow("full-width i") << int(Qt::Key_unknown) << units({0xFF49}) << 1 << 0;
     QTest::newRow("dead acute with its spacing accent") << int(Qt::Key_Dead_Acute) << units({0x00B4}) << 1 << 0;
-    QTest::newRow("a scanner's line: int and Enter") << int(Qt::Key_unknown) << QStringLiteral("int\r") << 4 << 3;
     QString paste;
     for (int i = 0; i < 2000; ++i) {
         paste += QStringLiteral("int");

@@ -2,7 +2,8 @@
 // events exactly when the window itself holds the keyboard: one judgement
 // per character the game counts, none for keys without text or whose text is
 // no such character (Delete, Ctrl+Space), for keys a focused control let
-// pass, or for input-method text; the ¥ key types the backslash.
+// pass, or for input-method text. Which characters count, and how each is
+// judged, is the core's table (KeyJudging).
 #include "WindowRig.h"
 
 #include "lesson/MissTally.h"
@@ -52,9 +53,6 @@ private slots:
     void keysWithoutTextAreNotJudged();
     void charactersTheGameDoesNotCountAreNotJudged_data();
     void charactersTheGameDoesNotCountAreNotJudged();
-    void yenSignTypesTheBackslash();
-    void eachCharacterOfAnEventIsOneKey_data();
-    void eachCharacterOfAnEventIsOneKey();
     void heldKeyIsJudgedOncePerRepeat();
     void inputMethodTextIsNotJudged();
     void keyAtAFocusedControlIsNotJudged_data();
@@ -131,14 +129,6 @@ void KeysTest::lessonTypedThroughWindowEvents_data()
                                      << "||||||||" << 3 << 0 << "" << QList<int>{};
     QTest::newRow("Backspace and Enter are misses") << 1 << std::vector<double>{0.0} << "\b\ri"
                                                     << "nt" << 1 << 2 << "" << QList<int>{slotOf('i'), slotOf('i')};
-    QTest::newRow("a capital where lower case is due") << 1 << std::vector<double>{0.0} << "I"
-                                                       << "int" << 0 << 1 << "Miss!!" << QList<int>{slotOf('i')};
-    QTest::newRow("Space where no space is due") << 2 << std::vector<double>{23.5 / 25} << "p(.. "
-                                                 << ")" << 5 << 0 << "" << QList<int>{};
-    QTest::newRow("a miss charged to the space") << 2 << std::vector<double>{23.5 / 25} << "p(..x"
-                                                 << " )" << 4 << 1 << "Miss!!" << QList<int>{0};
-    QTest::newRow("tilde is a miss in cpp") << 1 << std::vector<double>{0.0} << "~"
-                                            << "int" << 0 << 1 << "Miss!!" << QList<int>{slotOf('i')};
 }
 
 void KeysTest::lessonTypedThroughWindowEvents()
@@ -203,12 +193,6 @@ void KeysTest::charactersTheGameDoesNotCountAreNotJudged_data()
     const int ctrl = int(Qt::ControlModifier);
     QTest::newRow("Delete") << int(Qt::Key_Delete) << QStringLiteral("\x7f") << 0;
     QTest::newRow("Ctrl+Space") << int(Qt::Key_Space) << QString(QChar(0)) << ctrl;
-    QTest::newRow("Ctrl+2") << int(Qt::Key_2) << QString(QChar(0)) << ctrl;
-    QTest::newRow("Ctrl+@") << int(Qt::Key_At) << QString(QChar(0)) << ctrl;
-    QTest::newRow("Ctrl+¥") << int(Qt::Key_yen) << QStringLiteral("\x1c") << ctrl;
-    QTest::newRow("Ctrl+]") << int(Qt::Key_BracketRight) << QStringLiteral("\x1d") << ctrl;
-    QTest::newRow("Ctrl+^") << int(Qt::Key_AsciiCircum) << QStringLiteral("\x1e") << ctrl;
-    QTest::newRow("Ctrl+_") << int(Qt::Key_Underscore) << QStringLiteral("\x1f") << ctrl;
 }
 
 void KeysTest::charactersTheGameDoesNotCountAreNotJudged()
@@ -229,40 +213,6 @@ void KeysTest::charactersTheGameDoesNotCountAreNotJudged()
     typeKeys(rig.handle(), QStringLiteral("i"));
     QCOMPARE(rig.window->lesson().typeCount(), 1);
     QCOMPARE(rig.window->lesson().correctCount(), 1);
-}
-
-void KeysTest::yenSignTypesTheBackslash()
-{
-    WindowRig rig({26.5 / 33}); // cppWords[26], "\\n"
-    startLesson(rig);
-    QCOMPARE(rig.text("lblTxt"), QStringLiteral("\\n"));
-    pressKey(rig.handle(), Qt::Key_yen, QStringLiteral("¥"));
-    QCOMPARE(rig.text("lblTxt"), QStringLiteral("n"));
-    QCOMPARE(rig.window->lesson().correctCount(), 1);
-    QCOMPARE(rig.window->lesson().missCount(), 0);
-}
-
-void KeysTest::eachCharacterOfAnEventIsOneKey_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("keys");
-    QTest::addColumn<int>("correct");
-    QTest::newRow("two characters in one event") << "in" << 2 << 2;
-    QTest::newRow("a surrogate pair is one character") << QString::fromUcs4(U"\U0001F600", 1) << 1 << 0;
-    QTest::newRow("a full-width letter is a miss") << QStringLiteral("ｉ") << 1 << 0;
-}
-
-void KeysTest::eachCharacterOfAnEventIsOneKey()
-{
-    QFETCH(QString, text);
-    QFETCH(int, keys);
-    QFETCH(int, correct);
-    WindowRig rig;
-    startLesson(rig);
-    pressKey(rig.handle(), Qt::Key_unknown, text);
-    QCOMPARE(rig.window->lesson().typeCount(), keys);
-    QCOMPARE(rig.window->lesson().correctCount(), correct);
-    QCOMPARE(rig.window->lesson().missCount(), keys - correct);
 }
 
 void KeysTest::heldKeyIsJudgedOncePerRepeat()
