@@ -5,6 +5,7 @@
 // one rig and the one main of every window test, offscreen or under Xvfb.
 #pragma once
 
+#include "WindowTestMain.h"
 #include "support/Fakes.h"
 #include "windows/Appearance.h"
 #include "windows/frmTyping.h"
@@ -32,17 +33,6 @@ class QTimer;
 class QWindow;
 
 namespace vorantel::testing {
-
-// Runs a Qt test class as the game's main runs its windows: the font
-// substitutions before the application, then Qt's Japanese translations.
-template <class TestClass> int runWindowTest(int argc, char** argv)
-{
-    installFontSubstitutions();
-    QApplication app(argc, argv);
-    setUpJapaneseApplication(app);
-    TestClass test;
-    return QTest::qExec(&test, argc, argv);
-}
 
 struct WindowRig {
     // sound: the player behind the window; the rig's FakeSound when null.
