@@ -215,7 +215,7 @@ RunResult runOnce(const std::string& program, PrivatePulseServer& server, int ra
     XSync(d, False);
     // As a player would: Tab Tab to the checked option, Down Down to the
     // digits, Tab round to Start and Space; the first key starts the clock.
-    for (KeySym s : {XK_Tab, XK_Tab, XK_Down, XK_Down}) {
+    for (const KeySym s : std::initializer_list<KeySym>{XK_Tab, XK_Tab, XK_Down, XK_Down}) {
         tap(d, s);
         std::this_thread::sleep_for(60ms);
     }
