@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The source folders include one way only: the windows use the help reader,
+# the sound player and the lesson core; the sound player uses the core; the
+# core and the help reader use nothing of ours; no product folder reaches
+# into the tests, and no include climbs out of its folder with "..".
+#   include-graph.sh <source dir>
+set -euo pipefail
+src=$1/src
+declare -A allowed=(
+    [lesson]=""
+    [help]=""
+    [sound]="lesson"
+    [windows]="lesson sound help"
+)
+fail=0
+for folder in "$src"/*/; do
+    folder=$(basename "$folder")
+    if [ -z "${allowed[$folder]+set}" ]; then
+        echo "FAIL: src/$folder is a folder the include rules do not know"
+        fail=1
+        continue
+    fi
+    while IFS=: read -r file line include; do
+        target=${include%%/*}
+        case " $folder ${allowed[$folder]} " in
+            *" $target "*) ;;
+            *) echo "FAIL: ${file#"$1"/}:$line includes \"$include\" (src/$folder may include only: ${allowed[$folder]:-nothing of ours})"
+               fail=1 ;;
+        esac
+    done < <(grep -rnoE '#include "[^"]+/[^"]+"' "$src/$folder" | sed -E 's/#include "([^"]+)"/\1/')
+done
+if grep -rnE '#include "(\.\./|support/)' "$src"; then
+    echo "FAIL: product code includes the tests or climbs out of its folder"
+    fail=1
+fi
+[ "$fail" = 0 ] || exit 1
+echo "PASS: src includes one way: windows -> help, sound, lesson; sound -> lesson"
