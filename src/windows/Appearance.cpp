@@ -90,6 +90,14 @@ void centreOnScreen(QWidget* window)
     window->move(frame.topLeft());
 }
 
+void centreOnFirstShow(QWidget* window, bool& placed)
+{
+    if (!placed) {
+        placed = true;
+        centreOnScreen(window);
+    }
+}
+
 void limitPixmapCache()
 {
     QPixmapCache::setCacheLimit(kPixmapCacheKiB);

@@ -59,5 +59,8 @@ void setBackground(QWidget* widget, const QColor& colour);
 
 // Places a window that is about to be shown in the middle of its screen.
 void centreOnScreen(QWidget* window);
+// The same, on the first showing only (placed remembers it): a window shown
+// again stays where the player moved it.
+void centreOnFirstShow(QWidget* window, bool& placed);
 
 } // namespace vorantel

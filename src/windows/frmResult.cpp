@@ -111,10 +111,7 @@ void frmResult::keyPressEvent(QKeyEvent* event)
 void frmResult::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        centreOnScreen(this);
-    }
+    centreOnFirstShow(this, placed_);
 }
 
 } // namespace vorantel

@@ -381,10 +381,7 @@ void frmTyping::closeEvent(QCloseEvent* event)
 void frmTyping::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!placed_) {
-        placed_ = true;
-        centreOnScreen(this);
-    }
+    centreOnFirstShow(this, placed_);
 }
 
 } // namespace vorantel
