@@ -8,10 +8,13 @@
 #include "XvfbServer.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace vorantel::testing {
 // The private server's display, ":N", for the test's own X connections.
@@ -19,6 +22,25 @@ inline std::string& xvfbDisplay()
 {
     static std::string display;
     return display;
+}
+
+// A connection of the test's own to the private server, with XTest; null
+// (and why in *why) when there is none.
+inline std::unique_ptr<XKeys> openXKeys(const char** why)
+{
+    auto keys = std::make_unique<XKeys>(xvfbDisplay());
+    *why = !keys->ok()         ? "no connection to the private X server"
+           : !keys->hasXTest() ? "the X server has no XTest"
+                               : nullptr;
+    return *why == nullptr ? std::move(keys) : nullptr;
+}
+
+// Gives a window the X keyboard focus, as a window manager does when it
+// comes to the front, and waits until the toolkit has it.
+inline bool focusAndWait(XKeys& keys, QWidget* window)
+{
+    keys.focus(window->winId());
+    return QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 20000);
 }
 
 // Runs the test on a private server; prepareServer runs once the server is

@@ -104,15 +104,14 @@ private:
 
 void KeyFloodTest::initTestCase()
 {
-    keys_ = std::make_unique<XKeys>(xvfbDisplay());
-    QVERIFY2(keys_->ok(), "no connection to the private X server");
-    QVERIFY2(keys_->hasXTest(), "the X server has no XTest");
+    const char* why = nullptr;
+    keys_ = openXKeys(&why);
+    QVERIFY2(keys_ != nullptr, why);
 }
 
 void KeyFloodTest::focus(WindowRig& rig)
 {
-    keys_->focus(rig.window->winId());
-    QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == rig.window->windowHandle(); }, 20000));
+    QVERIFY(focusAndWait(*keys_, rig.window.get()));
 }
 
 void KeyFloodTest::floodInOneLessonHoldsAt32767()

@@ -76,9 +76,9 @@ private:
 
 void MenuKeysTest::initTestCase()
 {
-    keys_ = std::make_unique<XKeys>(xvfbDisplay());
-    QVERIFY2(keys_->ok(), "no connection to the private X server");
-    QVERIFY2(keys_->hasXTest(), "the X server has no XTest");
+    const char* why = nullptr;
+    keys_ = openXKeys(&why);
+    QVERIFY2(keys_ != nullptr, why);
     const auto alt = keys_->strokeForKeysym("Alt_L");
     const auto esc = keys_->strokeFor(27);
     QVERIFY(alt && esc);
@@ -90,8 +90,7 @@ void MenuKeysTest::initTestCase()
 // comes to the front, and waits until the toolkit has it.
 void MenuKeysTest::focus(QWidget* window)
 {
-    keys_->focus(window->winId());
-    QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 20000));
+    QVERIFY(focusAndWait(*keys_, window));
 }
 
 void MenuKeysTest::openMenu(WindowRig& rig, const char* menu, bool byKeyboard)

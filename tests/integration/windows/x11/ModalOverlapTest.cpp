@@ -45,8 +45,9 @@ private:
 
 void ModalOverlapTest::initTestCase()
 {
-    keys_ = std::make_unique<XKeys>(xvfbDisplay());
-    QVERIFY2(keys_->ok() && keys_->hasXTest(), "no XTest on the private X server");
+    const char* why = nullptr;
+    keys_ = openXKeys(&why);
+    QVERIFY2(keys_ != nullptr, why);
     // The help file beside the test program, as beside the game.
     helpBeside_ = helpFileCandidates().front();
     QFile::remove(helpBeside_);
@@ -60,8 +61,7 @@ void ModalOverlapTest::cleanupTestCase()
 
 void ModalOverlapTest::focus(WindowRig& rig)
 {
-    keys_->focus(rig.window->winId());
-    QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == rig.window->windowHandle(); }, 20000));
+    QVERIFY(focusAndWait(*keys_, rig.window.get()));
 }
 
 void ModalOverlapTest::toTheLastTick(WindowRig& rig)
@@ -83,8 +83,7 @@ void ModalOverlapTest::lessonEndsWhileTheHelpWindowIsOpen()
     QVERIFY(help != nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(help));
     QVERIFY2(help->isOpen(), qPrintable(help->message()));
-    keys_->focus(help->winId()); // the player is reading the help
-    QVERIFY(QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == help->windowHandle(); }, 20000));
+    QVERIFY(focusAndWait(*keys_, help)); // the player is reading the help
 
     bool helpStayedOpen = false;
     QString report;
