@@ -88,7 +88,9 @@ void HostileTextTest::oneJudgementPerCharacter()
     WindowRig rig;
     rig.start();
     QCOMPARE(rig.text("lblTxt"), QStringLiteral("int"));
+    DeliveredKeys delivered(rig.window.get());
     press(rig, Qt::Key(key), text);
+    QCOMPARE(delivered.presses, 1L); // the window had the event, whatever it made of it
 
     const Lesson& lesson = rig.lesson();
     QCOMPARE(lesson.typeCount(), keys);
@@ -146,6 +148,7 @@ void HostileTextTest::releasesAndBarePressesAreNotJudged()
     WindowRig rig;
     rig.start();
     QWindow* handle = rig.window->windowHandle();
+    DeliveredKeys delivered(rig.window.get());
     // A release carrying text, a dead key and Compose with none, Space
     // without its text, a modifier: nothing for the key handler.
     QTest::simulateEvent(handle, false, Qt::Key_I, Qt::NoModifier, QStringLiteral("i"), false);
@@ -153,6 +156,7 @@ void HostileTextTest::releasesAndBarePressesAreNotJudged()
                               Qt::Key_Meta, Qt::Key_AltGr, Qt::Key_Menu, Qt::Key_unknown}) {
         press(rig, key, QString());
     }
+    QCOMPARE(delivered.presses, 8L); // every press reached the window
     QCOMPARE(rig.lesson().typeCount(), 0);
     QCOMPARE(rig.lesson().state(), LessonState::Armed);
     QVERIFY(!rig.clock()->isActive());

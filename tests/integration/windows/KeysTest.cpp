@@ -16,6 +16,7 @@
 #include <QTimer>
 
 using namespace vorantel;
+using vorantel::testing::DeliveredKeys;
 using vorantel::testing::pressKey;
 using vorantel::testing::typeKeys;
 using vorantel::testing::whenModalOpens;
@@ -170,12 +171,14 @@ void KeysTest::keysWithoutTextAreNotJudged()
     WindowRig rig;
     startLesson(rig);
     typeKeys(rig.handle(), QStringLiteral("i"));
+    DeliveredKeys delivered(rig.window.get());
     for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Left, Qt::Key_F1, Qt::Key_F5, Qt::Key_Home}) {
         pressKey(rig.handle(), key);
     }
     // Alt with a letter is a command even though X gives it the letter.
     pressKey(rig.handle(), Qt::Key_N, QStringLiteral("n"), Qt::AltModifier);
     pressKey(rig.handle(), Qt::Key_N, QStringLiteral("n"), Qt::MetaModifier);
+    QCOMPARE(delivered.presses, 10L); // all of them reached the window (Alt and the logo key are presses too)
     QCOMPARE(rig.window->lesson().typeCount(), 1);
     QCOMPARE(rig.text("lblTxt"), QStringLiteral("nt"));
     QCOMPARE(rig.text("lblFalse"), QStringLiteral("0"));
@@ -202,7 +205,9 @@ void KeysTest::charactersTheGameDoesNotCountAreNotJudged()
     QFETCH(int, modifiers);
     WindowRig rig;
     startLesson(rig);
+    DeliveredKeys delivered(rig.window.get());
     pressKey(rig.handle(), Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+    QVERIFY2(delivered.texts.contains(text), "the key and its text reached the window");
     QCOMPARE(rig.window->lesson().typeCount(), 0);
     QCOMPARE(rig.text("lblTotal"), QStringLiteral("0"));
     QCOMPARE(rig.text("lblFalse"), QStringLiteral("0"));
@@ -263,8 +268,10 @@ void KeysTest::keyAtAFocusedControlIsNotJudged()
     QCOMPARE(QApplication::focusWidget(), focus);
     auto asked = whenModalOpens(
         QStringLiteral("quitQuestion"), [](QWidget* box) { box->close(); }, 300, false);
+    DeliveredKeys atControl(focus);
     pressKey(rig.handle(), Qt::Key_Escape, QStringLiteral("\x1b"));
     typeKeys(rig.handle(), QStringLiteral("q"));
+    QCOMPARE(atControl.presses, 2L); // both keys were the control's
     QTest::qWait(600);
     QVERIFY2(!asked->done(), "a key at a focused control reached the key handler");
     QCOMPARE(rig.ended->count(), 0);
