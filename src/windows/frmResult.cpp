@@ -100,8 +100,11 @@ void frmResult::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // OK acts when it is this window's focus, also before the window manager
+    // has made the window active (hasFocus() would wait for that): Enter
+    // typed the moment the window opens closes it, as Space does.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && cmdOk_->hasFocus()) {
+    if (enter && focusWidget() == cmdOk_) {
         cmdOk_->click();
         return;
     }

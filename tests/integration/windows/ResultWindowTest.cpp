@@ -54,6 +54,8 @@ private slots:
     void deleteStillActs();
     void inputMethodTextNeverReachesTheBox();
     void contextMenuIsJapaneseAndActs();
+    void keyTypedBeforeTheWindowIsActive_data();
+    void keyTypedBeforeTheWindowIsActive();
 };
 
 void ResultWindowTest::showsTheReportOfTheTally_data()
@@ -150,6 +152,33 @@ void ResultWindowTest::contextMenuIsJapaneseAndActs()
     QVERIFY2(chosen != nullptr, qPrintable(texts.join(", ")));
     chosen->trigger();
     QCOMPARE(result.box->textCursor().selectedText(), result.box->toPlainText());
+}
+
+void ResultWindowTest::keyTypedBeforeTheWindowIsActive_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Space closes") << int(Qt::Key_Space) << " " << true;
+    QTest::newRow("Enter closes") << int(Qt::Key_Return) << "\r" << true;
+    QTest::newRow("keypad Enter closes") << int(Qt::Key_Enter) << "\r" << true;
+    QTest::newRow("a letter does not") << int(Qt::Key_A) << "a" << false;
+}
+
+// The window opens while the player may still be typing, and a window
+// manager under load activates it some time after it is shown: a key typed
+// in between goes to OK, which has the window's focus, and acts at once.
+void ResultWindowTest::keyTypedBeforeTheWindowIsActive()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(bool, closes);
+    frmResult window(tallyOf("ab"));
+    window.show();
+    QVERIFY(QApplication::activeWindow() != &window); // the activation is still on its way
+    QCOMPARE(window.focusWidget(), window.findChild<QPushButton*>(QStringLiteral("cmdOk")));
+    pressKey(window.windowHandle(), Qt::Key(key), text);
+    QCOMPARE(!window.isVisible(), closes);
 }
 
 VORANTEL_WINDOW_TEST_MAIN(ResultWindowTest)
