@@ -3,6 +3,8 @@
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -106,6 +108,14 @@ struct PulseCuePlayer::Engine {
 
     void handleRequest()
     {
+        if (!batchThread) {
+            // A batch thread, once woken, waits for a free core instead of
+            // preempting the caller that woke it: play() stays a few
+            // microseconds even when both share one core.
+            batchThread = true;
+            sched_param param{};
+            pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+        }
         const std::uint64_t value = request.load(std::memory_order_acquire);
         const std::uint64_t sequence = value >> 8;
         if (sequence == handledSequence) {
