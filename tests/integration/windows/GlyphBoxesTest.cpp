@@ -10,6 +10,7 @@
 
 #include "lesson/MissTally.h"
 #include "lesson/PromptSources.h"
+#include "support/FontConfig.h"
 #include "windows/BaselineLabel.h"
 #include "windows/frmAbout.h"
 #include "windows/frmResult.h"
@@ -384,12 +385,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(config));
             return EXIT_FAILURE;
         }
-        file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-                                  "  <dir>%1</dir>\n"
-                                  "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
-                                  "  <cachedir>%2</cachedir>\n</fontconfig>\n")
-                       .arg(QString::fromLatin1(face->directory), home.filePath(QStringLiteral("cache")))
-                       .toUtf8());
+        const std::string text = vorantel::testing::oneFolderFontConfig(
+            face->directory, home.filePath(QStringLiteral("cache")).toStdString());
+        file.write(text.data(), static_cast<qint64>(text.size()));
     }
     qputenv("FONTCONFIG_FILE", config.toLocal8Bit());
     qputenv("HOME", home.path().toLocal8Bit());

@@ -7,6 +7,7 @@
 #include "QuietServer.h"
 #include "XKeys.h"
 #include "XvfbServer.h"
+#include "support/FontConfig.h"
 #include "windows/Twips.h"
 #include "windows/TypingLayout.h"
 
@@ -214,10 +215,7 @@ TEST_F(RealProgram, NoJapaneseFontDrawsInAFallbackFace)
     const std::string conf = home.path + "/fonts.conf";
     {
         std::ofstream out(conf);
-        out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-            << "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
-            << "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
-            << "  <cachedir>" << home.path << "/fontcache</cachedir>\n</fontconfig>\n";
+        out << oneFolderFontConfig("/usr/share/fonts/truetype/dejavu", home.path + "/fontcache");
     }
     ProgramRun japanese("/usr/bin/fc-list", {{"FONTCONFIG_FILE", conf}});
     ASSERT_TRUE(japanese.wait(60s));
