@@ -120,18 +120,17 @@ BaselineLabel::Line BaselineLabel::line() const
     // The box in device rows, its bottom one past its last row.
     const int top = qRound(box.top() * scale);
     const int bottom = qRound((box.bottom() + 1) * scale);
-    Line line{font(), 0};
-    Ink extent = ink(line.font);
+    Line line{font(), ink(font()), 0};
     // Smaller only when nothing else fits: the ink is taller than the box.
     int pixels = QFontInfo(line.font).pixelSize();
-    while (extent.height() > bottom - top && pixels > 1) {
+    while (line.ink.height() > bottom - top && pixels > 1) {
         line.font.setPixelSize(--pixels);
-        extent = ink(line.font);
+        line.ink = ink(line.font);
     }
     int baseline = qRound((box.top() + designAscent(QFontInfo(line.font).pixelSize())) * scale);
-    if (!extent.empty()) {
-        baseline = std::min(baseline, bottom - extent.bottom);
-        baseline = std::max(baseline, top - extent.top);
+    if (!line.ink.empty()) {
+        baseline = std::min(baseline, bottom - line.ink.bottom);
+        baseline = std::max(baseline, top - line.ink.top);
     }
     line.baseline = baseline / scale;
     line_ = line;
@@ -178,7 +177,7 @@ void BaselineLabel::paintEvent(QPaintEvent*)
     // A glyph that overhangs its advance (a bold "V" at the left edge) moves
     // in by the overhang, if the ink fits the width at all.
     const qreal scale = devicePixelRatioF();
-    const Ink extent = ink(set.font);
+    const Ink& extent = set.ink; // measured with the line, not again on every paint
     const qreal left = box.left() * scale;
     const qreal right = (box.right() + 1) * scale;
     if (!extent.empty() && extent.right - extent.left <= right - left) {

@@ -36,16 +36,6 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // Where the text is set inside the contents: the font it is drawn with
-    // (the label's own unless its ink is taller than the box) and the
-    // baseline, in the label's coordinates: a whole device pixel, so at a
-    // fractional scale or 2 it may lie between two of the layout's pixels.
-    struct Line {
-        QFont font;
-        qreal baseline = 0;
-    };
-    Line line() const;
-
     // The extent of a text's ink around its origin on the baseline, in
     // device pixels at the scale given (top is negative, above the baseline;
     // bottom and right are one past the last inked row and column).
@@ -55,6 +45,18 @@ public:
         int height() const { return bottom - top; }
     };
     static Ink inkOf(const QString& text, const QFont& font, qreal scale);
+
+    // Where the text is set inside the contents: the font it is drawn with
+    // (the label's own unless its ink is taller than the box), that font's
+    // ink, and the baseline, in the label's coordinates: a whole device
+    // pixel, so at a fractional scale or 2 it may lie between two of the
+    // layout's pixels.
+    struct Line {
+        QFont font;
+        Ink ink;
+        qreal baseline = 0;
+    };
+    Line line() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
