@@ -1,9 +1,9 @@
 #include "help/Sitemap.h"
 
 #include "help/HtmlScan.h"
+#include "help/TextDecoding.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 namespace vorantel::help {
@@ -11,9 +11,8 @@ namespace {
 
 bool equalsCaseless(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
 
 } // namespace

@@ -13,14 +13,6 @@
 namespace vorantel::help {
 namespace {
 
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 const char* iconvName(Charset charset)
 {
     switch (charset) {
@@ -42,7 +34,7 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 std::optional<Charset> charsetByName(std::string_view name)
 {
-    const std::string key = lowered(name);
+    const std::string key = asciiLowered(name);
     static constexpr std::array<std::pair<std::string_view, Charset>, 16> known{{
         {"utf-8", Charset::Utf8},
         {"utf8", Charset::Utf8},
@@ -74,7 +66,7 @@ Charset charsetForLanguage(std::uint32_t languageId)
 
 std::optional<Charset> declaredCharset(std::string_view html)
 {
-    const std::string head = lowered(html.substr(0, std::min<std::size_t>(html.size(), 2048)));
+    const std::string head = asciiLowered(html.substr(0, std::min<std::size_t>(html.size(), 2048)));
     std::size_t at = 0;
     while ((at = head.find("charset", at)) != std::string::npos) {
         std::size_t i = at + 7;
