@@ -12,7 +12,6 @@
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -62,8 +61,23 @@ TEST_P(KeyJudging, CountsJudgesAndChargesAsTheGameDefines)
     for (int i = 0; i < MissTally::kSize; ++i) {
         EXPECT_EQ(lesson.missTally().at(i), expected.at(i)) << "slot " << i;
     }
-    EXPECT_EQ(std::count(sound.requests.begin(), sound.requests.end(), 6), correct) << "a correct-key cue per match";
-    EXPECT_EQ(std::count(sound.requests.begin(), sound.requests.end(), 4), misses) << "a miss cue per miss";
+    // Each match stops what sounds, then plays the correct-key cue; each miss
+    // plays the miss cue over it. Nothing else is asked for.
+    int matchCues = 0;
+    int missCues = 0;
+    for (std::size_t i = 0; i < sound.requests.size(); ++i) {
+        if (sound.requests[i] == 0 && i + 1 < sound.requests.size() && sound.requests[i + 1] == 6) {
+            ++matchCues;
+            ++i;
+        } else if (sound.requests[i] == 4) {
+            ++missCues;
+        } else {
+            ADD_FAILURE() << "request " << sound.requests[i] << " at " << i
+                          << " is neither stop-then-correct nor a miss";
+        }
+    }
+    EXPECT_EQ(matchCues, correct) << "stop, then the correct-key cue, per match";
+    EXPECT_EQ(missCues, misses) << "a miss cue per miss";
     if (correct + misses == 0) {
         EXPECT_TRUE(sound.requests.empty());
         EXPECT_EQ(lesson.state(), LessonState::Armed) << "nothing counted: the clock still waits for the first key";
