@@ -24,6 +24,10 @@ constexpr int kStopCode = 0;
 constexpr pa_usec_t kEndPollUs = 10'000;
 // Kept uncorked this long past the sink's latency once a clip has been read.
 constexpr pa_usec_t kCorkMarginUs = 50'000;
+// Silence written after every clip: more than a PipeWire graph takes from
+// the stream in one period (941 samples at a quantum of 2048 at 48000 Hz),
+// so that the clip's last samples are always taken in a whole period.
+constexpr std::size_t kTailSilence = 1103; // 50 ms
 
 std::int64_t nowNs()
 {
@@ -81,6 +85,10 @@ struct PulseCuePlayer::Engine {
     // The image of the clip played last and its samples as the stream plays them.
     ClipBytes soundData;
     std::vector<std::int16_t> pcm;
+    // What the next write must cover (the last one's clip and silence), and
+    // the silence at the end of the last write.
+    std::size_t coveredSamples = 0;
+    std::int64_t silentBytes = 0;
     // Counts the clips written; a check for the end of one that finds a
     // newer clip (or a stop) in its place does nothing.
     std::uint64_t clipNumber = 0;
@@ -140,16 +148,12 @@ struct PulseCuePlayer::Engine {
 
     void perform(int code)
     {
-        // A new cue (or a stop) drops whatever of the last clip is still queued.
         ++clipNumber;
-        forget(pa_stream_flush(stream, nullptr, nullptr));
         if (code == kStopCode) {
-            // The flush has silenced it; the stream is corked once the server
-            // confirms nothing is left, so the cue that follows a stop at
-            // once (as every correct key's does) needs no uncork.
-            if (!corked) {
-                checkEndAfter(0);
-            }
+            // Silence over what is left of the clip; the stream is corked once
+            // the server has read it, so the cue that follows a stop at once
+            // (as every correct key's does) needs no uncork.
+            silence();
             return;
         }
         ClipBytes image = clips(static_cast<Cue>(code));
@@ -160,18 +164,13 @@ struct PulseCuePlayer::Engine {
             // A clip that cannot be played is silence: the one sounding is cut off all the same.
             rejected.fetch_add(1, std::memory_order_relaxed);
             lastRejection.store(error, std::memory_order_relaxed);
-            cork(true);
+            silence();
             return;
         }
         // The pending request is answered: also when it was this one.
         pendingCode = kStopCode;
         std::vector<std::int16_t> converted = toSigned16(wave.clip.samples);
-        // The whole clip at once, where the server reads next (after a flush,
-        // or with the stream run dry, its read position is past our last
-        // write): it starts from its first sample in the server's next period
-        // and never waits for this thread again, whatever the server's period.
-        if (pa_stream_write(stream, converted.data(), converted.size() * sizeof(std::int16_t), nullptr, 0,
-                            PA_SEEK_RELATIVE_ON_READ) < 0) {
+        if (!writeOver(converted)) {
             // The server did not take the clip: nothing sounds, and it is said so.
             failedWrites.fetch_add(1, std::memory_order_relaxed);
             dropped.fetch_add(1, std::memory_order_relaxed);
@@ -185,6 +184,36 @@ struct PulseCuePlayer::Engine {
         started.fetch_add(1, std::memory_order_relaxed);
         const auto lengthUs = static_cast<pa_usec_t>(pcm.size()) * 1'000'000U / kClipRate;
         checkEndAfter(lengthUs);
+    }
+
+    // Writes the clip where the server reads next, over what is left of the
+    // last one: the clip whole, at once, so that it starts from its first
+    // sample in the server's next period and never waits for this thread
+    // again, whatever the server's period; then silence, at least 50 ms of
+    // it and as much as the last write held, so that nothing of that is
+    // left to sound after it. Not flushed first: pipewire-pulse flushes its
+    // stream's rate converter from its main thread while the graph may be
+    // running it, and a clip cut off so, now and then, loses a stretch or
+    // sounds a scrap of the one before.
+    bool writeOver(std::vector<std::int16_t> clip)
+    {
+        const std::size_t sounding = clip.size();
+        const std::size_t length = std::max(sounding + kTailSilence, coveredSamples);
+        clip.resize(length, 0);
+        coveredSamples = sounding + kTailSilence;
+        silentBytes = static_cast<std::int64_t>((length - sounding) * sizeof(std::int16_t));
+        return pa_stream_write(stream, clip.data(), clip.size() * sizeof(std::int16_t), nullptr, 0,
+                               PA_SEEK_RELATIVE_ON_READ) >= 0;
+    }
+
+    void silence()
+    {
+        if (!writeOver({})) {
+            failedWrites.fetch_add(1, std::memory_order_relaxed);
+            cork(true);
+        } else if (!corked) {
+            checkEndAfter(0);
+        }
     }
 
     // The clips are unsigned 8-bit, whose silence is 0x80; the stream is
@@ -243,8 +272,11 @@ struct PulseCuePlayer::Engine {
             return; // stopped, or a newer clip was written after the question: its own timer asks again
         }
         const pa_timing_info* timing = success != 0 ? pa_stream_get_timing_info(s) : nullptr;
+        // Read up to the silence written after it, which the server may keep
+        // back for good: it takes a stream's samples a whole period at a time.
         const bool playedOut = timing != nullptr && timing->read_index_corrupt == 0 &&
-                               timing->write_index_corrupt == 0 && timing->read_index >= timing->write_index;
+                               timing->write_index_corrupt == 0 &&
+                               timing->read_index + engine->silentBytes >= timing->write_index;
         if (!playedOut) {
             engine->checkEndAfter(kEndPollUs);
         } else if (engine->settledFor != engine->clipNumber) {
@@ -383,10 +415,15 @@ struct PulseCuePlayer::Engine {
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = bytes(options.buffer);
-        // No prebuffering: an uncorked stream plays what it holds at once.
-        // With the server's own prebuffer, pipewire-pulse left a clip no
-        // longer than the buffer unplayed after the stream had been corked.
-        attr.prebuf = 0;
+        // A prebuffer of one sample: an uncorked stream plays as soon as it
+        // holds anything (with the server's own prebuffer, pipewire-pulse
+        // left a clip no longer than the buffer unplayed after the stream had
+        // been corked). And not none: without a prebuffer pipewire-pulse moves
+        // a stream's read position on by a period for every period it has
+        // nothing to play, and a clip written while it does so lands behind
+        // it and loses its first milliseconds. A prebuffered stream waits
+        // where it is until the clip is there.
+        attr.prebuf = static_cast<std::uint32_t>(pa_frame_size(&format));
         attr.minreq = bytes(options.refill);
         attr.fragsize = static_cast<std::uint32_t>(-1);
         corked = true;
