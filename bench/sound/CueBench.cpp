@@ -83,7 +83,7 @@ int main()
     met &= report("clean cut-offs (of all cut-offs)", static_cast<double>(f.cleanCuts), "", static_cast<double>(f.cuts),
                   false);
     note("widest silence between a cut and the new clip", figure(f.widestCutGapMs, "ms"));
-    met &= report("stray sounding samples", static_cast<double>(f.strayBytes), "", 0);
+    met &= report("stray sounding samples", static_cast<double>(f.straySamples), "", 0);
     met &= report("idle: wake-ups of the player's threads in 10 s", static_cast<double>(idle.wakeups), "", 5);
     met &= report("idle: CPU of the process in 10 s", idle.cpuMs, "ms", 1);
     note("idle: playback streams",

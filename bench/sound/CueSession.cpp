@@ -152,7 +152,7 @@ SessionFigures playSession(SoundPlayer& player, testing::PrivatePulseServer& ser
     const testing::RecordingReading reading = testing::readRecording(recording.samples, clips);
     f.requests = requests.size();
     f.heard = reading.clips.size();
-    f.strayBytes = reading.strayBytes;
+    f.straySamples = reading.straySamples;
     // The monitor gets what the null sink renders, one sink latency before
     // the sink's clock plays it; the sample times estimated from the
     // recorder's arrivals are therefore that much early.

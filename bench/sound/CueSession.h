@@ -24,7 +24,7 @@ struct SessionFigures {
     std::size_t cuts = 0;
     std::size_t cleanCuts = 0;
     double widestCutGapMs = 0.0;
-    std::size_t strayBytes = 0;
+    std::size_t straySamples = 0;
 };
 
 // Plays typingCues cues at about five a second (one in seven a miss, some

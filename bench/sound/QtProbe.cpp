@@ -85,7 +85,7 @@ int main(int argc, char** argv)
            static_cast<double>(f.couldBeFull), false);
     report("clean cut-offs (of all cut-offs)", static_cast<double>(f.cleanCuts), "", static_cast<double>(f.cuts),
            false);
-    report("stray sounding samples", static_cast<double>(f.strayBytes), "", 0);
+    report("stray sounding samples", static_cast<double>(f.straySamples), "", 0);
     report("idle: wake-ups in 10 s", static_cast<double>(idle.wakeups), "", 5);
     report("idle: CPU in 10 s", idle.cpuMs, "ms", 1);
     return 0;

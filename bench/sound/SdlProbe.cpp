@@ -151,7 +151,7 @@ int main()
            static_cast<double>(f.couldBeFull), false);
     report("clean cut-offs (of all cut-offs)", static_cast<double>(f.cleanCuts), "", static_cast<double>(f.cuts),
            false);
-    report("stray sounding samples", static_cast<double>(f.strayBytes), "", 0);
+    report("stray sounding samples", static_cast<double>(f.straySamples), "", 0);
     report("idle, device open: wake-ups in 10 s", static_cast<double>(running.wakeups), "", 5);
     report("idle, device open: CPU in 10 s", running.cpuMs, "ms", 1);
     report("idle, device paused: wake-ups in 10 s", static_cast<double>(paused.wakeups), "", 5);

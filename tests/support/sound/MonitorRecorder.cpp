@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 namespace vorantel::testing {
@@ -43,9 +44,10 @@ MonitorRecorder::MonitorRecorder(std::string server, std::string source)
     : server_(std::move(server)), source_(std::move(source))
 {}
 
-MonitorRecorder::MonitorRecorder(std::string server, std::string source, int rate, std::size_t fragmentBytes)
-    : server_(std::move(server)), source_(std::move(source)), rate_(rate),
-      fragmentBytes_(std::clamp<std::size_t>(fragmentBytes, 1, kMaxChunkBytes))
+MonitorRecorder::MonitorRecorder(std::string server, std::string source, int rate, std::size_t fragmentBytes,
+                                 Format format)
+    : server_(std::move(server)), source_(std::move(source)), rate_(rate), format_(format),
+      fragmentBytes_(std::clamp<std::size_t>(fragmentBytes, 2, kMaxChunkBytes) & ~std::size_t{1})
 {}
 
 MonitorRecorder::~MonitorRecorder()
@@ -55,7 +57,8 @@ MonitorRecorder::~MonitorRecorder()
 
 bool MonitorRecorder::start()
 {
-    const pa_sample_spec format{PA_SAMPLE_U8, static_cast<std::uint32_t>(rate_), 1};
+    const pa_sample_spec format{format_ == Format::Signed16 ? PA_SAMPLE_S16NE : PA_SAMPLE_U8,
+                                static_cast<std::uint32_t>(rate_), 1};
     recording_.rate = rate_;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
@@ -97,8 +100,17 @@ void MonitorRecorder::run()
         }
         const std::int64_t arrived = nowNs();
         std::lock_guard lock(mutex_);
-        recording_.samples.insert(recording_.samples.end(), buffer, buffer + size);
-        recording_.chunks.push_back({recording_.samples.size(), arrived});
+        std::size_t end = 0;
+        if (format_ == Format::Signed16) {
+            const std::size_t had = recording_.wide.size();
+            recording_.wide.resize(had + size / 2);
+            std::memcpy(recording_.wide.data() + had, buffer, size / 2 * 2);
+            end = recording_.wide.size();
+        } else {
+            recording_.samples.insert(recording_.samples.end(), buffer, buffer + size);
+            end = recording_.samples.size();
+        }
+        recording_.chunks.push_back({end, arrived});
     }
 }
 

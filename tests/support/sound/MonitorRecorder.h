@@ -1,6 +1,7 @@
 // Records the monitor of a PulseAudio sink on a thread of its own, as 8-bit
-// mono at 22050 Hz, keeping for every chunk when it arrived, so a test can
-// tell which clip sounded where and a benchmark when it sounded.
+// mono at 22050 Hz (or signed 16-bit at another rate), keeping for every
+// chunk when it arrived, so a test can tell which clip sounded where and a
+// benchmark when it sounded.
 #pragma once
 
 #include <atomic>
@@ -19,7 +20,8 @@ struct Recording {
         std::size_t end = 0;        // index just past the chunk's last sample
         std::int64_t arrivedNs = 0; // steady-clock time the chunk was read
     };
-    std::vector<std::uint8_t> samples;
+    std::vector<std::uint8_t> samples; // unsigned 8-bit recordings
+    std::vector<std::int16_t> wide;    // signed 16-bit ones
     std::vector<Chunk> chunks;
 
     // The steady-clock time (ns) at which sample i reached the recorder,
@@ -29,10 +31,14 @@ struct Recording {
 
 class MonitorRecorder {
 public:
+    enum class Format { Unsigned8, Signed16 };
+
     MonitorRecorder(std::string server, std::string source);
-    // At another rate, read in fragments of fragmentBytes (a PipeWire graph
-    // runs no longer a period than its promptest client asks for).
-    MonitorRecorder(std::string server, std::string source, int rate, std::size_t fragmentBytes);
+    // At another rate and format, read in fragments of fragmentBytes (a
+    // PipeWire graph runs no longer a period than its promptest client asks
+    // for).
+    MonitorRecorder(std::string server, std::string source, int rate, std::size_t fragmentBytes,
+                    Format format = Format::Unsigned8);
     ~MonitorRecorder();
 
     MonitorRecorder(const MonitorRecorder&) = delete;
@@ -52,6 +58,7 @@ private:
     std::string source_;
     std::string error_;
     int rate_ = Recording::kRate;
+    Format format_ = Format::Unsigned8;
     std::size_t fragmentBytes_ = 64; // about 2.9 ms at 22050 Hz: arrival times stay fine-grained
     void* simple_ = nullptr;         // pa_simple, kept out of this header
     std::thread thread_;

@@ -5,6 +5,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -74,6 +75,17 @@ const char* serverName(ServerKind kind)
         return "PipeWire1024";
     }
     return "?";
+}
+
+int sinkRate(ServerKind kind)
+{
+    return kind == ServerKind::PulseAudio ? 22050 : 48000;
+}
+
+int PrivatePulseServer::rate() const
+{
+    return setup_.kind != ServerKind::PulseAudio && setup_.pipeWireRate > 0 ? setup_.pipeWireRate
+                                                                            : sinkRate(setup_.kind);
 }
 
 bool pulseAudioInstalled()
@@ -249,6 +261,28 @@ std::vector<std::string> PrivatePulseServer::pipeWireEnvironment() const
     };
 }
 
+// The server's own threads, not only its graph's, at a real-time priority
+// where the test may give one: a server whose main thread waits behind the
+// machine's other work hands a clip to its graph while the graph runs, and
+// a stretch of it goes missing. A desktop's audio server is not starved so.
+std::vector<std::string> PrivatePulseServer::realtime(std::vector<std::string> args) const
+{
+    static const bool allowed = [] {
+        sched_param param{};
+        param.sched_priority = 1;
+        const bool ok = ::sched_setscheduler(0, SCHED_FIFO, &param) == 0;
+        if (ok) {
+            param.sched_priority = 0;
+            ::sched_setscheduler(0, SCHED_OTHER, &param);
+        }
+        return ok && !programOnPath("chrt").empty();
+    }();
+    if (allowed) {
+        args.insert(args.begin(), {"chrt", "--fifo", "40"});
+    }
+    return args;
+}
+
 bool PrivatePulseServer::startPipeWire()
 {
     if (!serverInstalled(setup_.kind)) {
@@ -276,24 +310,28 @@ bool PrivatePulseServer::startPipeWire()
         return pid > 0;
     };
     if (!launch({"dbus-daemon", "--nofork", "--nopidfile", "--config-file=" + busConfig}) ||
-        !waitFor([&] { return exists(folder_ + "/bus"); }, exitedAny, "session bus", error_) || !launch({"pipewire"}) ||
+        !waitFor([&] { return exists(folder_ + "/bus"); }, exitedAny, "session bus", error_) ||
+        !launch(realtime({"pipewire"})) ||
         !waitFor([&] { return exists(folder_ + "/pipewire-0"); }, exitedAny, "pipewire socket", error_)) {
         error_ += logTail();
         return false;
     }
     // The graph's clock before any node: the null sink and the streams are
     // made at its rate, and the quantum is never chosen without the hold.
-    const std::string rate = std::to_string(setup_.pipeWireRate);
+    const std::string rate = std::to_string(this->rate());
     const bool clocked = runTool({"pw-metadata", "-n", "settings", "0", "clock.force-rate", rate}) &&
                          (setup_.kind != ServerKind::PipeWire1024 ||
                           runTool({"pw-metadata", "-n", "settings", "0", "clock.force-quantum", "1024"}));
-    if (!clocked || !launch({"wireplumber"}) || !launch({"pipewire-pulse"}) ||
+    if (!clocked || !launch({"wireplumber"}) || !launch(realtime({"pipewire-pulse"})) ||
         !waitFor([this] { return answers(); }, exitedAny, "answer from pipewire-pulse", error_)) {
         error_ = (clocked ? error_ : "pw-metadata failed") + logTail();
         return false;
     }
+    // At the clips' own rate 8 bits hold them exactly; at another, the
+    // converted clips need every bit of a float.
+    const std::string format = this->rate() == 22050 ? "format=u8" : "format=float32le";
     if (!runTool({"pactl", "load-module", "module-null-sink", std::string("sink_name=") + kSinkName, "rate=" + rate,
-                  "channels=1", "format=u8"})) {
+                  "channels=1", format})) {
         error_ = "pactl could not load the null sink" + logTail();
         return false;
     }
@@ -431,7 +469,7 @@ bool PrivatePulseServer::pipeWireSinkReady() const
 PrivatePulseServer::PlaybackStreams PrivatePulseServer::playbackStreams() const
 {
     struct Query {
-        PlaybackStreams streams{0, 0};
+        PlaybackStreams streams{0, 0, {}};
         bool* done = nullptr;
     } query;
     const bool answered = withContext([&query](pa_context* context, bool& done) {
@@ -442,6 +480,8 @@ PrivatePulseServer::PlaybackStreams PrivatePulseServer::playbackStreams() const
                 *q->done = true;
             } else if (info != nullptr) {
                 ++(info->corked != 0 ? q->streams.corked : q->streams.running);
+                char spec[PA_SAMPLE_SPEC_SNPRINT_MAX];
+                q->streams.formats.emplace_back(pa_sample_spec_snprint(spec, sizeof spec, &info->sample_spec));
             }
         };
         pa_operation_unref(pa_context_get_sink_input_info_list(context, onInput, &query));

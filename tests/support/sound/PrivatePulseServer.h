@@ -1,9 +1,10 @@
 // A server of a test's own that speaks the PulseAudio protocol: PulseAudio
 // itself, or PipeWire with WirePlumber and pipewire-pulse, as a Debian 12
 // desktop runs it. Started in a private runtime folder under a new temporary
-// directory, with one null sink "cues" (22050 Hz, mono; PulseAudio's 8-bit,
-// PipeWire's graph clocked at 22050 Hz, so a recording of its monitor holds
-// the clips' bytes unchanged) and a socket no other program knows. Each
+// directory, with one null sink "cues" (mono; PulseAudio's at the clips' own
+// 22050 Hz and 8 bits, so a recording of its monitor holds the clips' bytes
+// unchanged; PipeWire's graph clocked at 48000 Hz as on a desktop) and a
+// socket no other program knows. Each
 // process runs in a process group of its own and is stopped by it; nothing
 // touches the desktop's servers or another test's.
 #pragma once
@@ -16,20 +17,23 @@ namespace vorantel::testing {
 
 enum class ServerKind {
     PulseAudio,
-    PipeWire,     // the graph's quantum chosen by its clients, as by default
-    PipeWire1024, // the quantum held at 1024 samples, as another client on a desktop may ask
+    PipeWire,     // at 48000 Hz, the graph's quantum chosen by its clients, as by default
+    PipeWire1024, // at 48000 Hz, the quantum held at 1024 samples, as another client on a desktop may ask
 };
 
 // "PulseAudio", "PipeWire", "PipeWire1024": for test names and output.
 const char* serverName(ServerKind kind);
+// The rate a kind of server runs its sink at.
+int sinkRate(ServerKind kind);
 
 class PrivatePulseServer {
 public:
     struct Setup {
         ServerKind kind = ServerKind::PulseAudio;
-        // PipeWire only: the graph's rate. The clips' own rate keeps the
-        // monitor's bytes those of the clips; 48000 is a desktop's usual rate.
-        int pipeWireRate = 22050;
+        // PipeWire only: the graph's rate, when not the kind's own. The clips'
+        // own rate keeps the monitor's bytes those of the clips; 48000 is a
+        // desktop's usual rate.
+        int pipeWireRate = 0;
     };
 
     PrivatePulseServer(); // makes the folder; the server is not running yet
@@ -47,6 +51,8 @@ public:
     void stop();
     bool running() const { return !pids_.empty(); }
     ServerKind kind() const { return setup_.kind; }
+    // The sink's rate: what its monitor is recorded at.
+    int rate() const;
 
     // The address a client connects to, "unix:<folder>/native" (PulseAudio) or
     // "unix:<folder>/pulse/native" (pipewire-pulse); stays the same across
@@ -61,6 +67,8 @@ public:
     struct PlaybackStreams {
         int corked = -1;
         int running = -1;
+        // Each stream's sample format as the server takes it, e.g. "s16le 1ch 22050Hz".
+        std::vector<std::string> formats;
     };
     PlaybackStreams playbackStreams() const;
     // The latency the null sink runs at now: how far ahead of its clock it
@@ -76,6 +84,7 @@ private:
     // Runs a short command of the stack's (pactl, pw-metadata) to its end.
     bool runTool(std::vector<std::string> args, std::string* output = nullptr) const;
     pid_t spawn(std::vector<std::string> args, const std::vector<std::string>& env) const;
+    std::vector<std::string> realtime(std::vector<std::string> args) const;
     std::vector<std::string> pipeWireEnvironment() const;
     bool anyExited(std::string& which);
     std::string logPath() const;
