@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <span>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,42 @@ constexpr pa_usec_t kCorkMarginUs = 50'000;
 // the stream in one period (941 samples at a quantum of 2048 at 48000 Hz),
 // so that the clip's last samples are always taken in a whole period.
 constexpr std::size_t kTailSilence = 1103; // 50 ms
+
+// One fault of a player's, planted in a test build only (VORANTEL_PLANTED_FAULTS,
+// chosen by the environment's VORANTEL_PLANTED_FAULT) so that the sound
+// tests can show they catch it. In the program's own build plantedFault()
+// is None at compile time, and every branch on it falls away.
+enum class PlantedFault {
+    None,
+    LateWrite,    // "late-write": every clip written 10 ms after its request
+    DroppedStart, // "dropped-start": the first 64 samples of every clip left out
+    SplitClip,    // "split-clip": every clip written in two halves, 20 ms of silence between them
+    NoStop,       // "no-stop": a stop ends nothing
+    Unsigned8,    // "unsigned-8": an unsigned 8-bit stream fed the clips' bytes as they are
+};
+
+#ifdef VORANTEL_PLANTED_FAULTS
+PlantedFault plantedFault()
+{
+    const char* name = std::getenv("VORANTEL_PLANTED_FAULT");
+    const std::pair<const char*, PlantedFault> names[] = {{"late-write", PlantedFault::LateWrite},
+                                                          {"dropped-start", PlantedFault::DroppedStart},
+                                                          {"split-clip", PlantedFault::SplitClip},
+                                                          {"no-stop", PlantedFault::NoStop},
+                                                          {"unsigned-8", PlantedFault::Unsigned8}};
+    for (const auto& [text, fault] : names) {
+        if (name != nullptr && std::strcmp(name, text) == 0) {
+            return fault;
+        }
+    }
+    return PlantedFault::None;
+}
+#else
+constexpr PlantedFault plantedFault()
+{
+    return PlantedFault::None;
+}
+#endif
 
 std::int64_t nowNs()
 {
@@ -58,6 +96,7 @@ struct PulseCuePlayer::Engine {
 
     ClipSource clips;
     Options options;
+    const PlantedFault planted = plantedFault();
 
     pa_threaded_mainloop* loop = nullptr;
     pa_mainloop_api* api = nullptr;
@@ -148,6 +187,9 @@ struct PulseCuePlayer::Engine {
 
     void perform(int code)
     {
+        if (code == kStopCode && planted == PlantedFault::NoStop) {
+            return;
+        }
         ++clipNumber;
         if (code == kStopCode) {
             // Silence over what is left of the clip; the stream is corked once
@@ -170,7 +212,9 @@ struct PulseCuePlayer::Engine {
         // The pending request is answered: also when it was this one.
         pendingCode = kStopCode;
         std::vector<std::int16_t> converted = toSigned16(wave.clip.samples);
-        if (!writeOver(converted)) {
+        const bool written =
+            planted == PlantedFault::None ? writeOver(converted) : writePlanted(wave.clip.samples, converted);
+        if (!written) {
             // The server did not take the clip: nothing sounds, and it is said so.
             failedWrites.fetch_add(1, std::memory_order_relaxed);
             dropped.fetch_add(1, std::memory_order_relaxed);
@@ -183,7 +227,7 @@ struct PulseCuePlayer::Engine {
         pcm = std::move(converted);
         started.fetch_add(1, std::memory_order_relaxed);
         const auto lengthUs = static_cast<pa_usec_t>(pcm.size()) * 1'000'000U / kClipRate;
-        checkEndAfter(lengthUs);
+        checkEndAfter(lengthUs + (planted == PlantedFault::SplitClip ? kSplitGapUs : 0));
     }
 
     // Writes the clip where the server reads next, over what is left of the
@@ -213,6 +257,61 @@ struct PulseCuePlayer::Engine {
             cork(true);
         } else if (!corked) {
             checkEndAfter(0);
+        }
+    }
+
+    // --- a test build's planted faults ---------------------------------------
+
+    static constexpr pa_usec_t kSplitGapUs = 20'000;
+    std::vector<std::int16_t> secondHalf;
+    std::uint64_t secondHalfOf = 0;
+    pa_time_event* secondHalfTimer = nullptr;
+
+    bool writePlanted(std::span<const std::uint8_t> clip, std::vector<std::int16_t>& converted)
+    {
+        switch (planted) {
+        case PlantedFault::LateWrite:
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            break;
+        case PlantedFault::DroppedStart:
+            converted.erase(converted.begin(), converted.begin() + std::min<std::ptrdiff_t>(64, std::ssize(converted)));
+            break;
+        case PlantedFault::Unsigned8:
+            // As the player once did: the clip's bytes, nothing after them.
+            silentBytes = 0;
+            return pa_stream_write(stream, clip.data(), clip.size(), nullptr, 0, PA_SEEK_RELATIVE_ON_READ) >= 0;
+        case PlantedFault::SplitClip: {
+            const std::size_t half = converted.size() / 2;
+            secondHalf.assign(converted.begin() + static_cast<std::ptrdiff_t>(half), converted.end());
+            secondHalf.resize(secondHalf.size() + kTailSilence, 0);
+            secondHalfOf = clipNumber;
+            const auto halfUs = static_cast<pa_usec_t>(half) * 1'000'000U / kClipRate;
+            if (secondHalfTimer != nullptr) {
+                api->time_free(secondHalfTimer);
+            }
+            secondHalfTimer =
+                pa_context_rttime_new(context, pa_rtclock_now() + halfUs + kSplitGapUs, &Engine::onSecondHalf, this);
+            silentBytes = static_cast<std::int64_t>(kTailSilence * sizeof(std::int16_t));
+            coveredSamples = converted.size() + kTailSilence;
+            return pa_stream_write(stream, converted.data(), half * sizeof(std::int16_t), nullptr, 0,
+                                   PA_SEEK_RELATIVE_ON_READ) >= 0;
+        }
+        case PlantedFault::NoStop:
+        case PlantedFault::None:
+            break;
+        }
+        return writeOver(converted);
+    }
+
+    static void onSecondHalf(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self)
+    {
+        auto* engine = static_cast<Engine*>(self);
+        api->time_free(event);
+        engine->secondHalfTimer = nullptr;
+        if (engine->stream != nullptr && engine->secondHalfOf == engine->clipNumber) {
+            // Appended where the first half ended, as a writer of two parts would.
+            pa_stream_write(engine->stream, engine->secondHalf.data(), engine->secondHalf.size() * sizeof(std::int16_t),
+                            nullptr, 0, PA_SEEK_RELATIVE);
         }
     }
 
@@ -401,7 +500,7 @@ struct PulseCuePlayer::Engine {
 
     void openStream()
     {
-        const pa_sample_spec format{PA_SAMPLE_S16NE, kClipRate, 1};
+        const pa_sample_spec format{planted == PlantedFault::Unsigned8 ? PA_SAMPLE_U8 : PA_SAMPLE_S16NE, kClipRate, 1};
         stream = pa_stream_new(context, "cues", &format, nullptr);
         if (stream == nullptr) {
             dropContext();
@@ -471,6 +570,10 @@ struct PulseCuePlayer::Engine {
     {
         if (stream == nullptr) {
             return;
+        }
+        if (secondHalfTimer != nullptr) {
+            api->time_free(secondHalfTimer);
+            secondHalfTimer = nullptr;
         }
         if (endTimer != nullptr) {
             api->time_free(endTimer);
