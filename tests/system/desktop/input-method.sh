@@ -70,11 +70,22 @@ case $method in
     ibus)
         start_group ibus -- ibus-daemon --replace --verbose
         wait_until 30 x ibus list-engine >/dev/null 2>&1 || fail "ibus did not answer"
-        # Starting an engine takes a while; a second request would cancel the first.
+        # Starting an engine takes a while; a second request would cancel the
+        # first. The panel (ibus-ui-gtk3), once it is up, switches the input
+        # back to its own first engine, and on a busy machine it comes up
+        # after the engine was taken: the engine counts as taken once it has
+        # held for three seconds, and is asked for again if it did not.
         ibus_engine() { [ "$(x ibus engine 2>/dev/null)" = mozc-jp ]; }
-        for _ in 1 2 3; do
+        engine_held() {
+            local end=$((SECONDS + 3))
+            while [ $SECONDS -lt $end ]; do
+                ibus_engine || return 1
+                sleep 0.2
+            done
+        }
+        for _ in 1 2 3 4 5; do
             x ibus engine mozc-jp 2>>"$work/ibus-engine.log" || true
-            wait_until 10 ibus_engine && break
+            wait_until 10 ibus_engine && engine_held && break
         done
         ibus_engine || fail "ibus did not take the Mozc engine"
         switch_on() { :; } # Mozc is on as soon as a field takes the keyboard
