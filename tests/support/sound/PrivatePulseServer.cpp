@@ -480,8 +480,8 @@ PrivatePulseServer::PlaybackStreams PrivatePulseServer::playbackStreams() const
                 *q->done = true;
             } else if (info != nullptr) {
                 ++(info->corked != 0 ? q->streams.corked : q->streams.running);
-                char spec[PA_SAMPLE_SPEC_SNPRINT_MAX];
-                q->streams.formats.emplace_back(pa_sample_spec_snprint(spec, sizeof spec, &info->sample_spec));
+                char format[PA_SAMPLE_SPEC_SNPRINT_MAX];
+                q->streams.formats.emplace_back(pa_sample_spec_snprint(format, sizeof format, &info->sample_spec));
             }
         };
         pa_operation_unref(pa_context_get_sink_input_info_list(context, onInput, &query));
