@@ -7,11 +7,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string name(Cue cue)
-{
-    return "cue " + std::to_string(static_cast<int>(cue));
-}
-
 bool isSubsequence(const std::vector<Cue>& part, const std::vector<Cue>& whole)
 {
     auto at = whole.begin();
@@ -84,7 +79,7 @@ std::optional<Verdict> eachCueAlone(SoundServerFixture& f, PulseCuePlayer& playe
     v.faults.insert(v.faults.end(), streamFormat.faults.begin(), streamFormat.faults.end());
     requireHeard(t, asked, v, "every cue heard from its first sample");
     for (const HeardClip& c : t.reading.clips) {
-        v.require(c.full, name(c.cue) + " at " + std::to_string(c.start) + " heard to its last sample");
+        v.require(c.full, cueName(c.cue) + " at " + std::to_string(c.start) + " heard to its last sample");
     }
     f.requireNothingStray(t, v);
     f.requireOnTime(t, v);
@@ -293,7 +288,7 @@ std::optional<Verdict> soundAfterServerReturn(SoundServerFixture& f, PulseCuePla
     heard.require(cues.size() >= 3U && std::equal(asked.end() - 3, asked.end(), cues.end() - 3),
                   "sound is back within two cues");
     for (const HeardClip& c : t.reading.clips) {
-        heard.require(c.full, name(c.cue) + " heard whole");
+        heard.require(c.full, cueName(c.cue) + " heard whole");
     }
     f.requireNothingStray(t, heard);
     return heard;

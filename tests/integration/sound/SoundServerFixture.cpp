@@ -19,12 +19,12 @@ std::int64_t nowNs()
         .count();
 }
 
+} // namespace
+
 std::string cueName(Cue cue)
 {
     return "cue " + std::to_string(static_cast<int>(cue));
 }
-
-} // namespace
 
 void AskingPlayer::play(Cue cue)
 {

@@ -43,6 +43,9 @@ inline bool eventually(const std::function<bool()>& cond, std::chrono::milliseco
     return true;
 }
 
+// "cue N", as the verdicts name a clip.
+std::string cueName(Cue cue);
+
 // A play or stop asked of the player, and when (steady clock, ns).
 struct Request {
     std::int64_t atNs = 0;
