@@ -1,10 +1,10 @@
 // A missing or unreadable help file leaves everything as it was: the help
 // window opens with one short Japanese message, nothing modal appears, and
 // the owner window keeps its state; showHelp never opens a second window.
-#include "windows/HelpBrowser.h"
-#include "windows/HelpLocation.h"
-#include "windows/HelpWindow.h"
-#include "windows/ShowHelp.h"
+#include "qt/HelpBrowser.h"
+#include "qt/HelpLocation.h"
+#include "qt/HelpWindow.h"
+#include "qt/ShowHelp.h"
 
 #include <QApplication>
 #include <QCoreApplication>

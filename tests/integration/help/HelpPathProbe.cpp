@@ -1,9 +1,9 @@
 // A stand-in for the game's Show help command: opens the help the way the
 // main window does and reports what it shows, so a test can run it from a
 // folder of any name. Exit status 0 only when the help file opened.
-#include "windows/HelpBrowser.h"
-#include "windows/HelpWindow.h"
-#include "windows/ShowHelp.h"
+#include "qt/HelpBrowser.h"
+#include "qt/HelpWindow.h"
+#include "qt/ShowHelp.h"
 
 #include <QApplication>
 #include <QTextStream>

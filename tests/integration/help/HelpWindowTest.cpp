@@ -2,8 +2,8 @@
 // blocking it: it opens at the default topic, every link and picture of every
 // page loads from inside the file, links are followed, and nothing outside
 // the file (web, local files) is ever fetched or opened.
-#include "windows/HelpWindow.h"
-#include "windows/HelpBrowser.h"
+#include "qt/HelpWindow.h"
+#include "qt/HelpBrowser.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -2,9 +2,9 @@
 // opens beside the main window, the lesson clock goes on falling, and keys
 // typed in the main window are still judged.
 #include "support/Fakes.h"
-#include "windows/HelpLocation.h"
-#include "windows/HelpWindow.h"
-#include "windows/frmTyping.h"
+#include "qt/HelpLocation.h"
+#include "qt/HelpWindow.h"
+#include "qt/frmTyping.h"
 
 #include <QAction>
 #include <QApplication>

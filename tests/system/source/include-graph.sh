@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The source folders include one way only: the windows use the help reader,
+# The source folders include one way only: the Qt front end uses the help reader,
 # the sound player and the lesson core; the sound player uses the core; the
 # core and the help reader use nothing of ours; no product folder reaches
 # into the tests, and no include climbs out of its folder with "..".
@@ -10,7 +10,7 @@ declare -A allowed=(
     [lesson]=""
     [help]=""
     [sound]="lesson"
-    [windows]="lesson sound help"
+    [qt]="lesson sound help"
 )
 fail=0
 for folder in "$src"/*/; do
@@ -34,4 +34,4 @@ if grep -rnE '#include "(\.\./|support/)' "$src"; then
     fail=1
 fi
 [ "$fail" = 0 ] || exit 1
-echo "PASS: src includes one way: windows -> help, sound, lesson; sound -> lesson"
+echo "PASS: src includes one way: qt -> help, sound, lesson; sound -> lesson"

@@ -10,8 +10,8 @@
 #include "XvfbTestMain.h"
 
 #include "lesson/Lesson.h"
-#include "windows/HelpLocation.h"
-#include "windows/HelpWindow.h"
+#include "qt/HelpLocation.h"
+#include "qt/HelpWindow.h"
 
 #include <QAction>
 #include <QFile>

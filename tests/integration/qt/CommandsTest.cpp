@@ -6,7 +6,7 @@
 // shows its result once that is closed.
 #include "WindowRig.h"
 
-#include "windows/frmResult.h"
+#include "qt/frmResult.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -8,8 +8,8 @@
 #include "XKeys.h"
 #include "XvfbServer.h"
 #include "support/FontConfig.h"
-#include "windows/Twips.h"
-#include "windows/TypingLayout.h"
+#include "qt/Twips.h"
+#include "qt/TypingLayout.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

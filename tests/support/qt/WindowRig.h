@@ -7,8 +7,8 @@
 
 #include "WindowTestMain.h"
 #include "support/Fakes.h"
-#include "windows/Appearance.h"
-#include "windows/frmTyping.h"
+#include "qt/Appearance.h"
+#include "qt/frmTyping.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "sound/CueClips.h"
 #include "sound/PulseCuePlayer.h"
 #include "support/sound/PrivatePulseServer.h"
-#include "windows/Appearance.h"
+#include "qt/Appearance.h"
 
 #include <QLabel>
 #include <QPixmapCache>

@@ -4,7 +4,7 @@
 // is chosen from outside. Qt Test classes and GoogleTest suites alike.
 #pragma once
 
-#include "windows/Appearance.h"
+#include "qt/Appearance.h"
 
 #include <QApplication>
 #include <QtTest>

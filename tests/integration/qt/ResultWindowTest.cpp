@@ -5,7 +5,7 @@
 
 #include "lesson/MissTally.h"
 #include "lesson/Report.h"
-#include "windows/frmResult.h"
+#include "qt/frmResult.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

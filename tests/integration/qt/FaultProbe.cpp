@@ -5,7 +5,7 @@
 #include "WindowRig.h"
 
 #include "lesson/Int16.h"
-#include "windows/FaultReport.h"
+#include "qt/FaultReport.h"
 
 #include <QMessageBox>
 #include <QPushButton>

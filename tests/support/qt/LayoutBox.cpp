@@ -2,8 +2,8 @@
 // height", from the window's own layout table, for the tests that read the
 // real program's pixels from a shell script.
 //   vorantel-layout-box <label name>
-#include "windows/Twips.h"
-#include "windows/TypingLayout.h"
+#include "qt/Twips.h"
+#include "qt/TypingLayout.h"
 
 #include <cstdio>
 

@@ -11,9 +11,9 @@
 #include "lesson/MissTally.h"
 #include "lesson/PromptSources.h"
 #include "support/FontConfig.h"
-#include "windows/BaselineLabel.h"
-#include "windows/frmAbout.h"
-#include "windows/frmResult.h"
+#include "qt/BaselineLabel.h"
+#include "qt/frmAbout.h"
+#include "qt/frmResult.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,9 +5,9 @@
 
 #include "lesson/MissTally.h"
 #include "support/ExpectedTexts.h"
-#include "windows/BaselineLabel.h"
-#include "windows/frmAbout.h"
-#include "windows/frmResult.h"
+#include "qt/BaselineLabel.h"
+#include "qt/frmAbout.h"
+#include "qt/frmResult.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 // Vorantel: a typing-practice game.
-#include "windows/Program.h"
-#include "windows/frmTyping.h"
+#include "qt/Program.h"
+#include "qt/frmTyping.h"
 
 int main(int argc, char** argv)
 {
