@@ -10,7 +10,8 @@ declare -A allowed=(
     [lesson]=""
     [help]=""
     [sound]="lesson"
-    [qt]="lesson sound help"
+    [design]="lesson"
+    [qt]="lesson sound help design"
 )
 fail=0
 for folder in "$src"/*/; do
@@ -34,4 +35,4 @@ if grep -rnE '#include "(\.\./|support/)' "$src"; then
     fail=1
 fi
 [ "$fail" = 0 ] || exit 1
-echo "PASS: src includes one way: qt -> help, sound, lesson; sound -> lesson"
+echo "PASS: src includes one way: qt -> help, sound, design, lesson; design -> lesson; sound -> lesson"

@@ -1,0 +1,133 @@
+// The three windows as designed: every place and size in twips, every font,
+// colour, caption, tool tip and the keyboard order, once. Both front ends
+// build their windows from these tables and the layout tests of both read
+// them, so a number of the design stands here and nowhere else.
+#pragma once
+
+#include "lesson/Display.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <variant>
+
+namespace vorantel::design {
+
+// Colours of the player's own scheme, by the role they play.
+enum class SchemeColour {
+    HighlightText,     // white in the standard scheme
+    ButtonText,        // black
+    Highlight3D,       // white
+    MenuText,          // black
+    WindowBackground,  // white
+};
+using Colour = std::variant<Rgb, SchemeColour>;
+
+inline constexpr Rgb kBlack{0, 0, 0};
+inline constexpr Rgb kPaleYellow{255, 255, 128};
+inline constexpr Rgb kOrange{255, 128, 0};
+
+// The proportional Japanese Gothic face every label asks for.
+inline constexpr std::string_view kLabelFace = "ＭＳ Ｐゴシック";
+
+struct Font {
+    double points;
+    bool bold = true;
+    // kLabelFace; otherwise the toolkit's user-interface font at points
+    // (points 0: at the toolkit's own size).
+    bool labelFace = true;
+};
+// The toolkit's own user-interface font, as buttons and options keep it.
+inline constexpr Font kToolkitFont{0, false, false};
+
+enum class Align { Left, Centre, Right };
+
+enum class Kind {
+    Label,     // static text
+    Button,    // command button
+    Option,    // option button of the indexed group optMode
+    Frame,     // group box with a caption
+    TextBox,   // multi-line text box with a vertical scroll bar
+    Tile,      // filled white square (Shape2)
+    Outline,   // rectangle outline, no fill (Shape1)
+    Picture,   // the version window's keyboard picture (Image1)
+};
+
+// Twips, within the window's client area or, for the options, the frame.
+struct Box {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+struct Control {
+    std::string_view name = {}; // objectName, control name
+    Kind kind = Kind::Label;
+    std::string_view text = {}; // initial text or caption, UTF-8
+    Box box = {};
+    Colour ink = kBlack;    // text colour, border colour of a shape
+    std::optional<Colour> background = std::nullopt; // none: transparent
+    Align align = Align::Left;
+    Font font = kToolkitFont;
+    bool border = false;    // single-line border around a label
+    std::string_view toolTip = {};
+    // The display field a label binds; the option's index in optMode.
+    std::optional<Label> field = std::nullopt;
+    int optionIndex = 0;
+    // Keyboard order, from 1; 0 takes no focus.
+    int tabOrder = 0;
+    // Sized to its text from its place (the version window's labels).
+    bool autoSize = false;
+    int shapeBorderPixels = 0; // a shape's border, in pixels at 96 dpi
+    // The control it sits in (the options in Frame1); the client area if empty.
+    std::string_view parent = {};
+};
+
+struct MenuItem {
+    std::string_view name;
+    std::string_view caption; // & marks the access key
+};
+struct Menu {
+    std::string_view name;
+    std::string_view caption;
+    std::array<MenuItem, 2> items;
+};
+
+enum class Border {
+    FixedSingle, // cannot be resized; no maximise or minimise button
+    Sizable,     // the standard title-bar buttons
+    FixedDialog, // no maximise or minimise button, no entry in the task bar
+};
+
+struct Window {
+    std::string_view name;
+    std::string_view caption;
+    int clientWidth, clientHeight; // twips
+    Colour background;
+    Border border;
+    std::span<const Control> controls; // back to front
+};
+
+// frmTyping (its labels, then the buttons, the frame and the six options).
+extern const Window kTyping;
+extern const std::array<Menu, 2> kTypingMenus;
+inline constexpr int kClockIntervalMs = 100; // tmrStart
+
+extern const Window kResult;
+
+extern const Window kAbout;
+// Where the version window's client area opens, from the screen's top left.
+inline constexpr int kAboutLeft = 2340, kAboutTop = 1935;
+// The maker's notice in lblCopyright.
+extern const std::string_view kMakersNotice;
+
+// The control of that name in the window, or null.
+const Control* find(const Window& window, std::string_view name);
+
+// Twips to pixels at dpi: 15 twips are one pixel at 96 dpi. Nearest pixel,
+// halves up (1058 twips -> 71 px at 96 dpi).
+constexpr int pixels(int twips, int dpi)
+{
+    return (2 * twips * dpi + 1440) / (2 * 1440);
+}
+
+} // namespace vorantel::design
