@@ -1,0 +1,29 @@
+# The Windows build: the lesson core, the design, the clips and the Win32
+# front end, one statically linked vorantel.exe. Its tests run under Wine
+# (CMAKE_CROSSCOMPILING_EMULATOR), from the same ctest.
+if(NOT MINGW)
+    message(FATAL_ERROR "The Windows build is made with MinGW-w64: cmake --preset windows")
+endif()
+# Windows 10 and later; wide API throughout.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
+# No DLL beside the executable but Windows' own.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+add_subdirectory(src/lesson)
+add_subdirectory(src/design)
+if(EXISTS ${PROJECT_SOURCE_DIR}/src/win32/CMakeLists.txt)
+    add_subdirectory(src/win32)
+endif()
+
+if(BUILD_TESTING)
+    # GoogleTest built for Windows from Debian's googletest sources.
+    set(VORANTEL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources (Debian's googletest)")
+    if(NOT EXISTS ${VORANTEL_GOOGLETEST_SOURCE}/CMakeLists.txt)
+        message(FATAL_ERROR "The Windows tests need GoogleTest's sources in ${VORANTEL_GOOGLETEST_SOURCE}: "
+                            "./scripts/install-deps windows installs them")
+    endif()
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    add_subdirectory(${VORANTEL_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+    add_subdirectory(tests/windows)
+endif()
