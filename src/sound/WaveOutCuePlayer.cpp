@@ -1,0 +1,175 @@
+#include "WaveOutCuePlayer.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace vorantel {
+namespace {
+
+// The clips' own format; a clip at another rate reopens the device.
+constexpr std::uint32_t kClipRate = 22050;
+// Played at start-up: long enough for the sound system to have started its
+// stream when the first cue comes.
+constexpr std::size_t kWarmUpSamples = kClipRate / 50; // 20 ms
+constexpr std::uint8_t kSilence = 0x80;                // unsigned 8-bit
+
+WAVEFORMATEX pcmFormat(std::uint32_t rate)
+{
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 1;
+    format.nSamplesPerSec = rate;
+    format.nAvgBytesPerSec = rate;
+    format.nBlockAlign = 1;
+    format.wBitsPerSample = 8;
+    format.cbSize = 0;
+    return format;
+}
+
+} // namespace
+
+WaveOutCuePlayer::WaveOutCuePlayer(ClipSource clips) : clips_(std::move(clips))
+{
+    if (!openDevice(kClipRate)) {
+        return;
+    }
+    auto warmUp = std::make_unique<Playing>();
+    warmUp->silence.assign(kWarmUpSamples, kSilence);
+    if (start(*warmUp, warmUp->silence.data(), warmUp->silence.size())) {
+        soundData_ = std::move(warmUp);
+    }
+}
+
+WaveOutCuePlayer::~WaveOutCuePlayer()
+{
+    closeDevice();
+}
+
+bool WaveOutCuePlayer::openDevice(std::uint32_t rate)
+{
+    WAVEFORMATEX format = pcmFormat(rate);
+    HWAVEOUT device = nullptr;
+    if (waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+        return false;
+    }
+    device_ = device;
+    rate_ = rate;
+    return true;
+}
+
+void WaveOutCuePlayer::closeDevice()
+{
+    if (device_ == nullptr) {
+        return;
+    }
+    waveOutReset(device_);
+    if (soundData_ != nullptr) {
+        release(*soundData_);
+    }
+    for (auto& playing : retired_) {
+        release(*playing);
+    }
+    waveOutClose(device_);
+    device_ = nullptr;
+    // Closed: the device reads nothing any more.
+    soundData_.reset();
+    retired_.clear();
+}
+
+bool WaveOutCuePlayer::start(Playing& playing, const std::uint8_t* samples, std::size_t count)
+{
+    if (count > std::numeric_limits<DWORD>::max()) {
+        return false;
+    }
+    WAVEHDR& header = playing.header;
+    header = WAVEHDR{};
+    // The device only reads from the buffer; the header type has no const.
+    header.lpData = reinterpret_cast<LPSTR>(const_cast<std::uint8_t*>(samples));
+    header.dwBufferLength = static_cast<DWORD>(count);
+    if (waveOutPrepareHeader(device_, &header, sizeof header) != MMSYSERR_NOERROR) {
+        return false;
+    }
+    playing.prepared = true;
+    if (waveOutWrite(device_, &header, sizeof header) != MMSYSERR_NOERROR) {
+        release(playing);
+        return false;
+    }
+    return true;
+}
+
+bool WaveOutCuePlayer::release(Playing& playing)
+{
+    if (!playing.prepared) {
+        return true;
+    }
+    if (waveOutUnprepareHeader(device_, &playing.header, sizeof playing.header) != MMSYSERR_NOERROR) {
+        return false;
+    }
+    playing.prepared = false;
+    return true;
+}
+
+bool WaveOutCuePlayer::openAt(std::uint32_t rate)
+{
+    if (device_ == nullptr) {
+        return false; // none at start-up: none for this program
+    }
+    if (rate == rate_) {
+        return true;
+    }
+    const std::uint32_t previous = rate_;
+    closeDevice();
+    if (openDevice(rate)) {
+        return true;
+    }
+    openDevice(previous); // this clip stays silent, the next ones play
+    return false;
+}
+
+void WaveOutCuePlayer::retire(std::unique_ptr<Playing> playing)
+{
+    if (playing != nullptr && !release(*playing)) {
+        retired_.push_back(std::move(playing));
+    }
+    std::erase_if(retired_, [this](const std::unique_ptr<Playing>& p) { return release(*p); });
+}
+
+void WaveOutCuePlayer::play(Cue cue)
+{
+    auto next = std::make_unique<Playing>();
+    next->image = clips_(cue);
+    if (next->image == nullptr) {
+        next->image = std::make_shared<const std::vector<std::uint8_t>>();
+    }
+    const WaveReadResult wave = readWave(*next->image);
+    if (!wave.ok()) {
+        ++stats_.malformed;
+        stats_.lastMalformation = wave.error;
+        stop();
+        return;
+    }
+    if (!openAt(wave.clip.sampleRate)) {
+        ++stats_.failed;
+        return;
+    }
+    // Ends the clip that sounds: the device hands its buffer back.
+    waveOutReset(device_);
+    if (!start(*next, wave.clip.samples.data(), wave.clip.samples.size())) {
+        ++stats_.failed;
+        return;
+    }
+    ++stats_.started;
+    // Only now, with the new clip started, may the last one go.
+    retire(std::exchange(soundData_, std::move(next)));
+}
+
+void WaveOutCuePlayer::stop()
+{
+    if (device_ != nullptr) {
+        waveOutReset(device_);
+        retire(nullptr);
+    }
+}
+
+} // namespace vorantel
