@@ -9,10 +9,15 @@ namespace {
 
 // The clips' own format; a clip at another rate reopens the device.
 constexpr std::uint32_t kClipRate = 22050;
-// Played at start-up: long enough for the sound system to have started its
-// stream when the first cue comes.
-constexpr std::size_t kWarmUpSamples = kClipRate / 50; // 20 ms
-constexpr std::uint8_t kSilence = 0x80;                // unsigned 8-bit
+// Silence after every clip, and all a stop or the warm-up plays: Wine hands
+// its sound server whole periods (10 ms) and keeps the rest of the last one
+// back until more comes, so without it the end of a clip sounded just
+// before the next cue, up to seconds later. And the warm-up: long enough
+// for the sound system to have started its stream when the first cue comes.
+std::size_t trailingSilence(std::uint32_t rate)
+{
+    return rate / 20; // 50 ms
+}
 
 WAVEFORMATEX pcmFormat(std::uint32_t rate)
 {
@@ -20,24 +25,21 @@ WAVEFORMATEX pcmFormat(std::uint32_t rate)
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 1;
     format.nSamplesPerSec = rate;
-    format.nAvgBytesPerSec = rate;
-    format.nBlockAlign = 1;
-    format.wBitsPerSample = 8;
+    format.nAvgBytesPerSec = rate * 2;
+    format.nBlockAlign = 2;
+    format.wBitsPerSample = 16;
     format.cbSize = 0;
     return format;
 }
 
 } // namespace
 
-WaveOutCuePlayer::WaveOutCuePlayer(ClipSource clips) : clips_(std::move(clips))
+WaveOutCuePlayer::WaveOutCuePlayer(ClipSource clips) : WaveOutCuePlayer(std::move(clips), Options{}) {}
+
+WaveOutCuePlayer::WaveOutCuePlayer(ClipSource clips, Options options) : clips_(std::move(clips))
 {
-    if (!openDevice(kClipRate)) {
-        return;
-    }
-    auto warmUp = std::make_unique<Playing>();
-    warmUp->silence.assign(kWarmUpSamples, kSilence);
-    if (start(*warmUp, warmUp->silence.data(), warmUp->silence.size())) {
-        soundData_ = std::move(warmUp);
+    if (openDevice(kClipRate) && options.warmUp) {
+        playSilence();
     }
 }
 
@@ -77,16 +79,16 @@ void WaveOutCuePlayer::closeDevice()
     retired_.clear();
 }
 
-bool WaveOutCuePlayer::start(Playing& playing, const std::uint8_t* samples, std::size_t count)
+bool WaveOutCuePlayer::start(Playing& playing)
 {
-    if (count > std::numeric_limits<DWORD>::max()) {
+    const std::size_t bytes = playing.samples.size() * sizeof(std::int16_t);
+    if (bytes > std::numeric_limits<DWORD>::max()) {
         return false;
     }
     WAVEHDR& header = playing.header;
     header = WAVEHDR{};
-    // The device only reads from the buffer; the header type has no const.
-    header.lpData = reinterpret_cast<LPSTR>(const_cast<std::uint8_t*>(samples));
-    header.dwBufferLength = static_cast<DWORD>(count);
+    header.lpData = reinterpret_cast<LPSTR>(playing.samples.data());
+    header.dwBufferLength = static_cast<DWORD>(bytes);
     if (waveOutPrepareHeader(device_, &header, sizeof header) != MMSYSERR_NOERROR) {
         return false;
     }
@@ -153,9 +155,14 @@ void WaveOutCuePlayer::play(Cue cue)
         ++stats_.failed;
         return;
     }
+    next->samples.reserve(wave.clip.samples.size() + trailingSilence(rate_));
+    for (std::uint8_t b : wave.clip.samples) {
+        next->samples.push_back(static_cast<std::int16_t>((b - 128) * 256));
+    }
+    next->samples.resize(next->samples.size() + trailingSilence(rate_), 0);
     // Ends the clip that sounds: the device hands its buffer back.
     waveOutReset(device_);
-    if (!start(*next, wave.clip.samples.data(), wave.clip.samples.size())) {
+    if (!start(*next)) {
         ++stats_.failed;
         return;
     }
@@ -167,8 +174,19 @@ void WaveOutCuePlayer::play(Cue cue)
 void WaveOutCuePlayer::stop()
 {
     if (device_ != nullptr) {
-        waveOutReset(device_);
-        retire(nullptr);
+        playSilence();
+    }
+}
+
+void WaveOutCuePlayer::playSilence()
+{
+    auto silence = std::make_unique<Playing>();
+    silence->samples.assign(trailingSilence(rate_), 0);
+    waveOutReset(device_);
+    if (start(*silence)) {
+        retire(std::exchange(soundData_, std::move(silence)));
+    } else {
+        retire(std::exchange(soundData_, nullptr));
     }
 }
 

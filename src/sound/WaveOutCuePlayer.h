@@ -3,9 +3,13 @@
 //
 // A cue resets the device (the clip that sounds ends at once), hands it the
 // new clip's samples from memory and returns; the device plays them on its
-// own thread. The samples handed over belong to the clip's image, which is
-// kept as the player's soundData until a later cue has been started or the
-// clip has been stopped: only then is it released. The device is opened and
+// own thread. The device gets signed 16-bit samples, converted from the
+// clip's unsigned 8-bit ones (exactly: each byte b becomes (b - 128) * 256):
+// in 16 bits a zero is silence, while in 8 bits it is full negative scale,
+// and Wine pads a stream's start and end with zero bytes, a click before and
+// after every 8-bit clip. The samples handed over are kept with the clip's
+// image, as the player's soundData, until a later cue has been started or
+// the clip has been stopped: only then are they released. The device is opened and
 // given a moment of silence at start-up, so the first cue does not wait for
 // the sound system to wake up. Without a device every cue is silent and
 // counted as failed; a malformed clip ends the one sounding and plays
@@ -40,6 +44,14 @@ public:
         WaveError lastMalformation = WaveError::None;
     };
 
+    struct Options {
+        // A moment of silence played at start-up, so the sound system's path
+        // is running when the first cue comes (under Wine the first sound of
+        // a process otherwise comes a quarter to half a second late).
+        bool warmUp = true;
+    };
+
+    WaveOutCuePlayer(ClipSource clips, Options options);
     explicit WaveOutCuePlayer(ClipSource clips);
     ~WaveOutCuePlayer() override;
 
@@ -57,18 +69,20 @@ private:
     // A clip handed to the device: its image and the header pointing into it,
     // both at a fixed address for as long as the device may read them.
     struct Playing {
-        ClipBytes image;
-        std::vector<std::uint8_t> silence; // the samples, where no image holds them
+        ClipBytes image;                  // the clip's WAVE image (none for the warm-up)
+        std::vector<std::int16_t> samples; // what the device reads
         WAVEHDR header{};
         bool prepared = false;
     };
 
     bool openDevice(std::uint32_t rate);
+    // Ends the clip that sounds and plays a moment of silence.
+    void playSilence();
     void closeDevice();
     // The device, open at rate; false when there is none.
     bool openAt(std::uint32_t rate);
-    // Hands samples (inside playing's own storage) to the device; false when it refuses them.
-    bool start(Playing& playing, const std::uint8_t* samples, std::size_t count);
+    // Hands playing's samples to the device; false when it refuses them.
+    bool start(Playing& playing);
     // Gives the device's hold on the clip back; false while it still reads it.
     bool release(Playing& playing);
     void retire(std::unique_ptr<Playing> playing);
