@@ -9,15 +9,6 @@ namespace {
 
 // The clips' own format; a clip at another rate reopens the device.
 constexpr std::uint32_t kClipRate = 22050;
-// Silence after every clip, and all a stop or the warm-up plays: Wine hands
-// its sound server whole periods (10 ms) and keeps the rest of the last one
-// back until more comes, so without it the end of a clip sounded just
-// before the next cue, up to seconds later. And the warm-up: long enough
-// for the sound system to have started its stream when the first cue comes.
-std::size_t trailingSilence(std::uint32_t rate)
-{
-    return rate / 20; // 50 ms
-}
 
 WAVEFORMATEX pcmFormat(std::uint32_t rate)
 {
@@ -36,16 +27,23 @@ WAVEFORMATEX pcmFormat(std::uint32_t rate)
 
 WaveOutCuePlayer::WaveOutCuePlayer(ClipSource clips) : WaveOutCuePlayer(std::move(clips), Options{}) {}
 
-WaveOutCuePlayer::WaveOutCuePlayer(ClipSource clips, Options options) : clips_(std::move(clips))
+WaveOutCuePlayer::WaveOutCuePlayer(ClipSource clips, Options options)
+    : clips_(std::move(clips)), options_(options)
 {
-    if (openDevice(kClipRate) && options.warmUp) {
-        playSilence();
-    }
+    // Opened now, not at the first cue: under Wine opening takes some 70 ms
+    // (its sound driver connects to the server), which the first cue would
+    // otherwise wait for, on the caller's thread.
+    openDevice(kClipRate);
 }
 
 WaveOutCuePlayer::~WaveOutCuePlayer()
 {
     closeDevice();
+}
+
+std::size_t WaveOutCuePlayer::trailingSilence() const
+{
+    return static_cast<std::size_t>(options_.trailingSilence.count()) * rate_ / 1000;
 }
 
 bool WaveOutCuePlayer::openDevice(std::uint32_t rate)
@@ -155,11 +153,11 @@ void WaveOutCuePlayer::play(Cue cue)
         ++stats_.failed;
         return;
     }
-    next->samples.reserve(wave.clip.samples.size() + trailingSilence(rate_));
+    next->samples.reserve(wave.clip.samples.size() + trailingSilence());
     for (std::uint8_t b : wave.clip.samples) {
         next->samples.push_back(static_cast<std::int16_t>((b - 128) * 256));
     }
-    next->samples.resize(next->samples.size() + trailingSilence(rate_), 0);
+    next->samples.resize(next->samples.size() + trailingSilence(), 0);
     // Ends the clip that sounds: the device hands its buffer back.
     waveOutReset(device_);
     if (!start(*next)) {
@@ -181,7 +179,7 @@ void WaveOutCuePlayer::stop()
 void WaveOutCuePlayer::playSilence()
 {
     auto silence = std::make_unique<Playing>();
-    silence->samples.assign(trailingSilence(rate_), 0);
+    silence->samples.assign(trailingSilence(), 0);
     waveOutReset(device_);
     if (start(*silence)) {
         retire(std::exchange(soundData_, std::move(silence)));

@@ -9,11 +9,10 @@
 // and Wine pads a stream's start and end with zero bytes, a click before and
 // after every 8-bit clip. The samples handed over are kept with the clip's
 // image, as the player's soundData, until a later cue has been started or
-// the clip has been stopped: only then are they released. The device is opened and
-// given a moment of silence at start-up, so the first cue does not wait for
-// the sound system to wake up. Without a device every cue is silent and
-// counted as failed; a malformed clip ends the one sounding and plays
-// silence.
+// the clip has been stopped: only then are they released. Without a
+// device every cue is silent and counted as failed; a malformed clip ends
+// the one sounding and plays silence. Every call returns once winmm has
+// taken the request (under Wine about a millisecond; docs/sound.md).
 #pragma once
 
 #include "CueClips.h"
@@ -25,6 +24,7 @@
 
 #include <mmsystem.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,10 +45,11 @@ public:
     };
 
     struct Options {
-        // A moment of silence played at start-up, so the sound system's path
-        // is running when the first cue comes (under Wine the first sound of
-        // a process otherwise comes a quarter to half a second late).
-        bool warmUp = true;
+        // The silence played after every clip, and all a stop plays. Wine
+        // hands its sound server whole periods (10 ms) and keeps the rest of
+        // the last one back until more comes: without the silence the end of
+        // a clip sounded just before the next cue, seconds later.
+        std::chrono::milliseconds trailingSilence{50};
     };
 
     WaveOutCuePlayer(ClipSource clips, Options options);
@@ -69,14 +70,14 @@ private:
     // A clip handed to the device: its image and the header pointing into it,
     // both at a fixed address for as long as the device may read them.
     struct Playing {
-        ClipBytes image;                  // the clip's WAVE image (none for the warm-up)
+        ClipBytes image;                  // the clip's WAVE image (none for a silence)
         std::vector<std::int16_t> samples; // what the device reads
         WAVEHDR header{};
         bool prepared = false;
     };
 
     bool openDevice(std::uint32_t rate);
-    // Ends the clip that sounds and plays a moment of silence.
+    // Ends the clip that sounds and plays the trailing silence alone.
     void playSilence();
     void closeDevice();
     // The device, open at rate; false when there is none.
@@ -87,7 +88,10 @@ private:
     bool release(Playing& playing);
     void retire(std::unique_ptr<Playing> playing);
 
+    std::size_t trailingSilence() const;
+
     ClipSource clips_;
+    Options options_;
     HWAVEOUT device_ = nullptr;
     std::uint32_t rate_ = 0;
     std::unique_ptr<Playing> soundData_;            // the clip started last

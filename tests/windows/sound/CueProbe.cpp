@@ -1,14 +1,14 @@
 // A Windows program that plays cues under Wine for the sound test and the
 // onset benchmark, and judges a recording of them:
-//   vorantel-cueprobe PLAYER [cold] takes   plays the test's takes (CueTakes.h)
-//   vorantel-cueprobe PLAYER [cold] serve   "ready", then per line of input
+//   vorantel-cueprobe PLAYER [tail=MS] takes   plays the test's takes (CueTakes.h)
+//   vorantel-cueprobe PLAYER [tail=MS] serve   "ready", then per line of input
 //                                           "p N" (play cue N), "s" (stop) or
 //                                           "q", answering "ok MICROSECONDS"
 //   vorantel-cueprobe check RECORDING       judges a recording of the takes
 //                                           (unsigned 8-bit, 22050 Hz, mono)
 // PLAYER is "waveout" (the program's player) or "sndplaysound" (winmm's
-// sndPlaySound with the clip's image in memory); "cold" leaves out the
-// warm-up at start-up.
+// sndPlaySound with the clip's image in memory); tail=MS sets the waveOut
+// player's silence after each clip (WaveOutCuePlayer::Options).
 #include "CueTakes.h"
 
 #include "sound/CueClips.h"
@@ -38,44 +38,11 @@ constexpr std::size_t kWinePeriod = 221; // 10 ms at 22050 Hz
 // take is played again.
 constexpr int kOnlyDropouts = 3;
 
-// 8-bit mono 22050 Hz silence as a WAVE image.
-std::vector<std::uint8_t> silentImage(std::uint32_t samples)
-{
-    std::vector<std::uint8_t> out;
-    const auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-    const auto le = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) {
-            out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-        }
-    };
-    tag("RIFF");
-    le(36 + samples, 4);
-    tag("WAVE");
-    tag("fmt ");
-    le(16, 4);
-    le(1, 2);
-    le(1, 2);
-    le(22050, 4);
-    le(22050, 4);
-    le(1, 2);
-    le(8, 2);
-    tag("data");
-    le(samples, 4);
-    out.insert(out.end(), samples, 0x80);
-    return out;
-}
-
 // winmm's simplest way to play a clip: sndPlaySound on the image in
 // memory; the image is kept until the next cue has been started.
 class SndPlaySoundPlayer final : public SoundPlayer {
 public:
-    explicit SndPlaySoundPlayer(bool warmUp)
-    {
-        if (warmUp) {
-            held_ = std::make_shared<const std::vector<std::uint8_t>>(silentImage(441));
-            sndPlaySoundW(reinterpret_cast<LPCWSTR>(held_->data()), kMemoryClip);
-        }
-    }
+    SndPlaySoundPlayer() = default;
     ~SndPlaySoundPlayer() override { sndPlaySoundW(nullptr, 0); }
     SndPlaySoundPlayer(const SndPlaySoundPlayer&) = delete;
     SndPlaySoundPlayer& operator=(const SndPlaySoundPlayer&) = delete;
@@ -96,13 +63,17 @@ private:
     ClipBytes held_;
 };
 
-std::unique_ptr<SoundPlayer> makePlayer(const std::string& kind, bool warmUp)
+std::unique_ptr<SoundPlayer> makePlayer(const std::string& kind, int trailingSilenceMs)
 {
     if (kind == "waveout") {
-        return std::make_unique<WaveOutCuePlayer>(&loadCueClip, WaveOutCuePlayer::Options{warmUp});
+        WaveOutCuePlayer::Options options;
+        if (trailingSilenceMs >= 0) {
+            options.trailingSilence = std::chrono::milliseconds(trailingSilenceMs);
+        }
+        return std::make_unique<WaveOutCuePlayer>(&loadCueClip, options);
     }
     if (kind == "sndplaysound") {
-        return std::make_unique<SndPlaySoundPlayer>(warmUp);
+        return std::make_unique<SndPlaySoundPlayer>();
     }
     return nullptr;
 }
@@ -230,20 +201,25 @@ int check(const char* path)
 int main(int argc, char** argv)
 {
     using namespace vorantel::testing;
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "check") {
         return check(args[1].c_str());
     }
-    if (args.size() == 2 || (args.size() == 3 && args[1] == "cold")) {
-        const std::unique_ptr<vorantel::SoundPlayer> player = makePlayer(args[0], args.size() == 2);
-        if (player != nullptr && args.back() == "takes") {
+    int trailingSilenceMs = -1;
+    if (args.size() == 3 && args[1].rfind("tail=", 0) == 0) {
+        trailingSilenceMs = std::stoi(args[1].substr(5));
+        args.erase(args.begin() + 1);
+    }
+    if (args.size() == 2) {
+        const std::unique_ptr<vorantel::SoundPlayer> player = makePlayer(args[0], trailingSilenceMs);
+        if (player != nullptr && args[1] == "takes") {
             return playTakes(*player);
         }
-        if (player != nullptr && args.back() == "serve") {
+        if (player != nullptr && args[1] == "serve") {
             return serve(*player);
         }
     }
-    std::fprintf(stderr, "usage: vorantel-cueprobe waveout|sndplaysound [cold] takes|serve\n"
+    std::fprintf(stderr, "usage: vorantel-cueprobe waveout|sndplaysound [tail=MS] takes|serve\n"
                          "       vorantel-cueprobe check RECORDING\n");
     return 2;
 }
