@@ -1,7 +1,10 @@
 #include "WaveOutCuePlayer.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace vorantel {
@@ -23,22 +26,81 @@ WAVEFORMATEX pcmFormat(std::uint32_t rate)
     return format;
 }
 
+HWAVEOUT openAtRate(std::uint32_t rate)
+{
+    WAVEFORMATEX format = pcmFormat(rate);
+    HWAVEOUT device = nullptr;
+    return waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) == MMSYSERR_NOERROR ? device : nullptr;
+}
+
 } // namespace
+
+struct WaveOutCuePlayer::Opening {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool abandoned = false; // the player went first: the opener closes what it opened
+    HWAVEOUT device = nullptr;
+};
 
 WaveOutCuePlayer::WaveOutCuePlayer(ClipSource clips) : WaveOutCuePlayer(std::move(clips), Options{}) {}
 
 WaveOutCuePlayer::WaveOutCuePlayer(ClipSource clips, Options options)
-    : clips_(std::move(clips)), options_(options)
+    : clips_(std::move(clips)), options_(options), opening_(std::make_shared<Opening>())
 {
     // Opened now, not at the first cue: under Wine opening takes some 70 ms
     // (its sound driver connects to the server), which the first cue would
-    // otherwise wait for, on the caller's thread.
-    openDevice(kClipRate);
+    // otherwise wait for, on the caller's thread. On a thread, so a server
+    // that never answers holds up nothing but the sound.
+    std::thread([opening = opening_] {
+        HWAVEOUT device = openAtRate(kClipRate);
+        const std::lock_guard lock(opening->mutex);
+        if (opening->abandoned) {
+            if (device != nullptr) {
+                waveOutClose(device);
+            }
+            return;
+        }
+        opening->device = device;
+        opening->done = true;
+        opening->ended.notify_all();
+    }).detach();
+    std::unique_lock lock(opening_->mutex);
+    opening_->ended.wait_for(lock, options_.openWait, [this] { return opening_->done; });
+    lock.unlock();
+    device();
 }
 
 WaveOutCuePlayer::~WaveOutCuePlayer()
 {
+    if (opening_ != nullptr) {
+        const std::lock_guard lock(opening_->mutex);
+        if (!opening_->done) {
+            opening_->abandoned = true;
+            return;
+        }
+        device_ = opening_->device;
+    }
     closeDevice();
+}
+
+HWAVEOUT WaveOutCuePlayer::device()
+{
+    if (opening_ != nullptr) {
+        const std::lock_guard lock(opening_->mutex);
+        if (!opening_->done) {
+            return nullptr;
+        }
+        device_ = opening_->device;
+        rate_ = device_ != nullptr ? kClipRate : 0;
+    }
+    opening_.reset();
+    return device_;
+}
+
+bool WaveOutCuePlayer::hasDevice()
+{
+    return device() != nullptr;
 }
 
 std::size_t WaveOutCuePlayer::trailingSilence() const
@@ -48,14 +110,9 @@ std::size_t WaveOutCuePlayer::trailingSilence() const
 
 bool WaveOutCuePlayer::openDevice(std::uint32_t rate)
 {
-    WAVEFORMATEX format = pcmFormat(rate);
-    HWAVEOUT device = nullptr;
-    if (waveOutOpen(&device, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
-        return false;
-    }
-    device_ = device;
-    rate_ = rate;
-    return true;
+    device_ = openAtRate(rate);
+    rate_ = device_ != nullptr ? rate : 0;
+    return device_ != nullptr;
 }
 
 void WaveOutCuePlayer::closeDevice()
@@ -112,8 +169,8 @@ bool WaveOutCuePlayer::release(Playing& playing)
 
 bool WaveOutCuePlayer::openAt(std::uint32_t rate)
 {
-    if (device_ == nullptr) {
-        return false; // none at start-up: none for this program
+    if (device() == nullptr) {
+        return false; // none at start-up (or still opening)
     }
     if (rate == rate_) {
         return true;
@@ -171,7 +228,7 @@ void WaveOutCuePlayer::play(Cue cue)
 
 void WaveOutCuePlayer::stop()
 {
-    if (device_ != nullptr) {
+    if (device() != nullptr) {
         playSilence();
     }
 }

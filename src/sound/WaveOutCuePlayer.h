@@ -12,7 +12,9 @@
 // the clip has been stopped: only then are they released. Without a
 // device every cue is silent and counted as failed; a malformed clip ends
 // the one sounding and plays silence. Every call returns once winmm has
-// taken the request (under Wine about a millisecond; docs/sound.md).
+// taken the request (under Wine about a millisecond; docs/sound.md). The
+// device is opened at start-up, on a thread of its own, waited for at most
+// a second.
 #pragma once
 
 #include "CueClips.h"
@@ -50,6 +52,11 @@ public:
         // the last one back until more comes: without the silence the end of
         // a clip sounded just before the next cue, seconds later.
         std::chrono::milliseconds trailingSilence{50};
+        // The longest start-up waits for the device to open. Opening takes
+        // some 70 ms under Wine, but 90 s with a PulseAudio server that
+        // takes the connection and never answers: it goes on in the
+        // background, and cues asked for meanwhile are silent.
+        std::chrono::milliseconds openWait{1000};
     };
 
     WaveOutCuePlayer(ClipSource clips, Options options);
@@ -62,7 +69,8 @@ public:
     void play(Cue cue) override;
     void stop() override;
 
-    bool hasDevice() const { return device_ != nullptr; }
+    // Whether the device is open (false while it is still opening).
+    bool hasDevice();
     std::uint64_t failedCues() const { return stats_.failed; }
     const Stats& stats() const { return stats_; }
 
@@ -77,6 +85,8 @@ private:
     };
 
     bool openDevice(std::uint32_t rate);
+    // The device, once the opening at start-up has ended; null before then.
+    HWAVEOUT device();
     // Ends the clip that sounds and plays the trailing silence alone.
     void playSilence();
     void closeDevice();
@@ -90,8 +100,11 @@ private:
 
     std::size_t trailingSilence() const;
 
+    struct Opening; // the start-up's open, shared with the thread that does it
+
     ClipSource clips_;
     Options options_;
+    std::shared_ptr<Opening> opening_; // until the open has ended
     HWAVEOUT device_ = nullptr;
     std::uint32_t rate_ = 0;
     std::unique_ptr<Playing> soundData_;            // the clip started last

@@ -3,7 +3,9 @@
 //   vorantel-cueprobe PLAYER [tail=MS] takes   plays the test's takes (CueTakes.h)
 //   vorantel-cueprobe PLAYER [tail=MS] serve   "ready", then per line of input
 //                                           "p N" (play cue N), "s" (stop) or
-//                                           "q", answering "ok MICROSECONDS"
+//                                           "q", answering "ok MICROSECONDS";
+//                                           at the end "failed N", the
+//                                           waveOut player's failed cues
 //   vorantel-cueprobe check RECORDING       judges a recording of the takes
 //                                           (unsigned 8-bit, 22050 Hz, mono)
 // PLAYER is "waveout" (the program's player) or "sndplaysound" (winmm's
@@ -117,6 +119,9 @@ int serve(SoundPlayer& player)
         }
         std::printf("ok %.1f\n", nowUs() - before);
         std::fflush(stdout);
+    }
+    if (auto* waveOut = dynamic_cast<WaveOutCuePlayer*>(&player)) {
+        std::printf("failed %llu\n", static_cast<unsigned long long>(waveOut->failedCues()));
     }
     return 0;
 }
