@@ -12,7 +12,7 @@
 // the clip has been stopped: only then are they released. Without a
 // device every cue is silent and counted as failed; a malformed clip ends
 // the one sounding and plays silence. Every call returns once winmm has
-// taken the request (under Wine about a millisecond; docs/sound.md). The
+// taken the request (under Wine 1 to 3 ms; docs/sound.md). The
 // device is opened at start-up, on a thread of its own, waited for at most
 // a second.
 #pragma once
