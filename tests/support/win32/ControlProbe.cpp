@@ -3,12 +3,14 @@
 // (1000 + its position in the window's design), its text by WM_GETTEXT.
 //
 //   ControlProbe <frmTyping|frmResult|frmAbout> [--wait SECONDS] [--initial]
+//   ControlProbe quitQuestion [--wait SECONDS]
 //
 // Prints one "name=text" line (UTF-8) per control that has a child window,
 // then "@focus=name" for the control that holds the keyboard ("@focus=window"
 // for the window itself). --initial compares every text with the design's
 // initial text and fails naming each that differs. Exit status 0, 1 for a
-// difference, 2 when the window did not appear.
+// difference, 2 when the window did not appear. quitQuestion prints the
+// button texts of the open quit question box: "IDYES=..." and "IDNO=...".
 #include "design/WindowDesign.h"
 #include "win32/ControlIds.h"
 
@@ -19,6 +21,7 @@
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -68,7 +71,8 @@ int wmain(int argc, wchar_t** argv)
     }
     const std::wstring className = argv[1];
     const design::Window* window = designOf(className);
-    if (!window) {
+    const bool question = className == L"quitQuestion";
+    if (!window && !question) {
         std::fputs("ControlProbe: no such window in the design\n", stderr);
         return 2;
     }
@@ -83,13 +87,21 @@ int wmain(int argc, wchar_t** argv)
     HWND found = nullptr;
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(waitSeconds * 1000);
     for (;;) {
-        found = FindWindowW(className.c_str(), nullptr);
+        found = question ? FindWindowW(L"#32770", L"Vorantel") : FindWindowW(className.c_str(), nullptr);
         if ((found && IsWindowVisible(found)) || GetTickCount64() >= deadline) break;
         Sleep(100);
     }
-    if (!found) {
+    if (!found || !IsWindowVisible(found)) {
         std::fputs("ControlProbe: the window is not there\n", stderr);
         return 2;
+    }
+
+    if (question) {
+        for (const auto& [id, name] : {std::pair{IDYES, "IDYES"}, std::pair{IDNO, "IDNO"}}) {
+            if (HWND button = GetDlgItem(found, id)) print(std::string(name) + "=" + textOf(button));
+        }
+        std::fflush(stdout);
+        return 0;
     }
 
     int differences = 0;
