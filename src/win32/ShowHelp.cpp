@@ -47,16 +47,23 @@ std::wstring helpFilePath()
     return programFolder() + L"\\" + widen(design::kHelpFileName);
 }
 
-void showHelp(HWND owner, const HelpViewer& viewer)
+void showHelp(HWND owner, const HelpViewer& viewer, const HelpNotice& notice)
 {
+    const auto tell = [&](std::string_view text) {
+        if (notice) {
+            notice(text);
+        } else {
+            showNotice(owner, text, MB_ICONINFORMATION);
+        }
+    };
     const std::wstring path = helpFilePath();
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        showNotice(owner, design::kHelpMissing, MB_ICONINFORMATION);
+        tell(design::kHelpMissing);
         return;
     }
     if (!viewer || !viewer(owner, path.c_str(), kDisplayTopic, 0)) {
-        showNotice(owner, design::kHelpUnreadable, MB_ICONINFORMATION);
+        tell(design::kHelpUnreadable);
     }
 }
 

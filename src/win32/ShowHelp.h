@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace vorantel::win32 {
 
@@ -22,9 +23,12 @@ std::wstring programFolder();
 // programFolder() + "\vorantel.chm".
 std::wstring helpFilePath();
 
+// How Show help tells that it could not show the file.
+using HelpNotice = std::function<void(std::string_view text)>;
+
 // Opens the help file with viewer, owned by owner. A missing file or viewer
-// is told in a notice, as the Linux build's help window tells it; the game
-// goes on as it was.
-void showHelp(HWND owner, const HelpViewer& viewer);
+// is told by notice (a modal notice box over owner when empty), as the Linux
+// build's help window tells it; the game goes on as it was.
+void showHelp(HWND owner, const HelpViewer& viewer, const HelpNotice& notice = {});
 
 } // namespace vorantel::win32
