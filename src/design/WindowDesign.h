@@ -127,6 +127,11 @@ extern const std::string_view kMakersNotice;
 inline constexpr std::string_view kYesCaption = "はい(&Y)";
 inline constexpr std::string_view kNoCaption = "いいえ(&N)";
 
+// The result window's text box's own context menu, in this order; an empty
+// caption is a separator line.
+inline constexpr std::array<std::string_view, 8> kTextBoxMenu{
+    "元に戻す(&U)", "", "切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "削除(&D)", "", "すべて選択(&A)"};
+
 // What Show help tells when it cannot show the help file.
 inline constexpr std::string_view kHelpFileName = "vorantel.chm";
 inline constexpr std::string_view kHelpMissing = "ヘルプファイル (vorantel.chm) が見つかりません。";
