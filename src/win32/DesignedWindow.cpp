@@ -1,6 +1,7 @@
 #include "DesignedWindow.h"
 
 #include "ControlIds.h"
+#include "Fault.h"
 #include "Text.h"
 
 #include <commctrl.h>
@@ -113,7 +114,19 @@ LRESULT CALLBACK DesignedWindow::windowProc(HWND hwnd, UINT message, WPARAM wPar
         self->hwnd_ = nullptr;
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    return self->handle(message, wParam, lParam);
+    try {
+        return self->handle(message, wParam, lParam);
+    } catch (const std::exception& fault) {
+        // No exception may unwind through Windows' own frames: a handler
+        // that failed leaves state that can no longer be trusted.
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            reportFault(nullptr, fault);
+        }
+        PostQuitMessage(kFaultExitCode);
+        return 0;
+    }
 }
 
 HWND DesignedWindow::control(std::size_t position) const

@@ -10,7 +10,6 @@
 #include <imm.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -139,10 +138,7 @@ void frmTyping::fault(const std::exception& error)
     faulted_ = true;
     schedule_.stop();
     KillTimer(hwnd(), kClockTimerId);
-    const std::string message = std::string(design::kFaultNotice) + error.what();
-    std::fprintf(stderr, "vorantel: %s\n", message.c_str());
-    std::fflush(stderr);
-    showNotice(hwnd(), message, MB_ICONERROR);
+    reportFault(hwnd(), error);
     exitProgram(kFaultExitCode);
 }
 
