@@ -264,8 +264,10 @@ void frmTyping::settleKeyboard()
     HWND focus = GetFocus();
     if (!controlCanTakeIt) {
         if (focus != hwnd()) SetFocus(hwnd());
-    } else if (focus == nullptr || focus == hwnd() || !IsWindowEnabled(focus)) {
-        // Back to the first control that can take it, in keyboard order.
+    } else if (focus == nullptr || (focus != hwnd() && !IsWindowEnabled(focus))) {
+        // Back to the first control that can take it, in keyboard order. A
+        // window that holds the keyboard keeps it (after Start over, at the
+        // end of a lesson) until Tab or the next activation hands it on.
         const auto first = std::find_if(controls.begin(), controls.end(), [](HWND c) { return IsWindowEnabled(c); });
         SetFocus(*first);
     }
@@ -362,9 +364,15 @@ LRESULT frmTyping::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (!exiting_) command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         return 0;
-    case WM_GETDLGCODE:
-        // Holding the keyboard itself, the window takes every key as typed.
+    case WM_GETDLGCODE: {
+        // Holding the keyboard itself, the window takes every key as typed;
+        // but Tab moves on to a control as soon as one can take the keyboard.
+        const std::vector<HWND> controls = keyboardControls();
+        if (wParam == VK_TAB && std::any_of(controls.begin(), controls.end(), [](HWND c) { return IsWindowEnabled(c); })) {
+            return DLGC_WANTCHARS;
+        }
         return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
+    }
     case WM_CHAR:
         if (!exiting_ && GetFocus() == hwnd()) typed(static_cast<wchar_t>(wParam));
         return 0;
