@@ -1,7 +1,7 @@
 #include "Program.h"
 
-#include "MessageLoop.h"
 #include "Fault.h"
+#include "MessageLoop.h"
 #include "frmTyping.h"
 #include "lesson/Random.h"
 #include "sound/CuePlayer.h"

@@ -64,7 +64,8 @@ frmTyping::frmTyping(HINSTANCE instance, SoundPlayer& sound, RandomSource& rando
     for (std::size_t position = 0; position < controls.size(); ++position) {
         const design::Control& control = controls[position];
         if (control.field) fieldPositions_[static_cast<std::size_t>(*control.field)] = position;
-        if (control.kind == design::Kind::Option) optionPositions_[static_cast<std::size_t>(control.optionIndex)] = position;
+        if (control.kind == design::Kind::Option)
+            optionPositions_[static_cast<std::size_t>(control.optionIndex)] = position;
         if (control.name == "cmdStart") startPosition_ = position;
         if (control.name == "cmdEnd") endPosition_ = position;
     }
@@ -96,7 +97,8 @@ HMENU frmTyping::buildMenus() const
         const design::Menu& menu = design::kTypingMenus[m];
         HMENU popup = CreatePopupMenu();
         for (std::size_t i = 0; i < menu.items.size(); ++i) {
-            AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(menuItemId(m, i)), widen(menu.items[i].caption).c_str());
+            AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(menuItemId(m, i)),
+                        widen(menu.items[i].caption).c_str());
         }
         AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), widen(menu.caption).c_str());
     }
@@ -368,7 +370,8 @@ LRESULT frmTyping::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // Holding the keyboard itself, the window takes every key as typed;
         // but Tab moves on to a control as soon as one can take the keyboard.
         const std::vector<HWND> controls = keyboardControls();
-        if (wParam == VK_TAB && std::any_of(controls.begin(), controls.end(), [](HWND c) { return IsWindowEnabled(c); })) {
+        if (wParam == VK_TAB &&
+            std::any_of(controls.begin(), controls.end(), [](HWND c) { return IsWindowEnabled(c); })) {
             return DLGC_WANTCHARS;
         }
         return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
