@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The setup program, run silently in a Wine prefix of its own, installs the
+# game with its help file, a Start-menu shortcut and an entry among the
+# installed apps; the game then starts from that shortcut and shows its
+# window; and the silent uninstaller takes every one of those away again.
+#   installer.sh <setup.exe> <staged files folder> <work folder> <wine-run>
+# VORANTEL_INSTALLER_DISPLAYS lists the X display numbers to try (70 to 74).
+set -euo pipefail
+setup=$1 stage=$2 work=$3 wine_run=$4
+displays=${VORANTEL_INSTALLER_DISPLAYS:-70 71 72 73 74}
+for tool in wine wineserver Xvfb xdotool; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (./scripts/install-deps windows)" >&2; exit 1; }
+done
+[ -f "$setup" ] || { echo "FAIL: $setup was not built" >&2; exit 1; }
+
+export VORANTEL_WINEPREFIX=$work/prefix
+# No desktop entries for the user's menus: this prefix is thrown away.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
+export LANG=C.UTF-8
+prefix=$VORANTEL_WINEPREFIX
+xvfb_pid=
+ok=
+cleanup() {
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$ok" ]; then rm -rf "$work"; else echo "The prefix is kept in $prefix" >&2; fi
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+wine_() { "$wine_run" "$@" </dev/null; }
+
+# Polls a check every half second, for up to $1 seconds.
+wait_for() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 2))
+    while [ "$tries" -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.5
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+
+# A private X server on the first free display of the list.
+for number in $displays; do
+    Xvfb ":$number" -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    if wait_for 30 env DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        export DISPLAY=":$number"
+        break
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+done
+[ -n "$xvfb_pid" ] || fail "no X display free among $displays"
+
+drive_c=$prefix/drive_c
+folder="$drive_c/Program Files/Vorantel"
+shortcut="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vorantel.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorantel'
+files=(vorantel.exe vorantel.chm LICENSE.txt README.txt)
+
+# --- install
+wine_ "$setup" /S || fail "setup.exe /S ended with status $?"
+for file in "${files[@]}"; do
+    cmp "$folder/$file" "$stage/$file" || fail "$file is not installed as packed"
+done
+[ -f "$folder/uninstall.exe" ] || fail "no uninstaller in $folder"
+[ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
+grep -aq 'vorantel.exe' "$shortcut" || fail "the shortcut does not name vorantel.exe"
+
+# The uninstall entry, value by value, as reg query prints it.
+wine_ reg query "$key" | tr -d '\r' >"$work/uninstall-key.txt" || fail "no uninstall key $key"
+value() { awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit }' "$work/uninstall-key.txt"; }
+type_of() { awk -v name="$1" '$1 == name { print $2; exit }' "$work/uninstall-key.txt"; }
+check() {
+    [ "$(value "$1")" = "$2" ] || fail "$1 is '$(value "$1")', not '$2'"
+}
+check DisplayName Vorantel
+check DisplayVersion 1.0.0.0
+check InstallLocation 'C:\Program Files\Vorantel'
+check UninstallString '"C:\Program Files\Vorantel\uninstall.exe"'
+check QuietUninstallString '"C:\Program Files\Vorantel\uninstall.exe" /S'
+check DisplayIcon 'C:\Program Files\Vorantel\vorantel.exe,0'
+check NoModify 0x1
+check NoRepair 0x1
+[ -n "$(value Publisher)" ] || fail "no Publisher"
+[ "$(type_of EstimatedSize)" = REG_DWORD ] || fail "EstimatedSize is no REG_DWORD"
+installed_kib=$(( $(cat "$folder"/* | wc -c) / 1024 ))
+estimated=$(( $(value EstimatedSize) ))
+[ "$estimated" -ge $((installed_kib * 9 / 10)) ] && [ "$estimated" -le $((installed_kib + 64)) ] ||
+    fail "EstimatedSize is $estimated KiB, the installed files take $installed_kib KiB"
+
+# --- the installed game starts from its shortcut
+wine_ start /unix "$shortcut" || fail "the shortcut does not start"
+window_shown() { xdotool search --name '^Vorantel Ver\. 1\.0$' >/dev/null 2>&1; }
+wait_for 120 window_shown || fail "no window \"Vorantel Ver. 1.0\" within 120 s"
+wine_ taskkill /im vorantel.exe >/dev/null 2>&1 || true
+if ! wait_for 60 bash -c '! xdotool search --name "^Vorantel Ver\. 1\.0$" >/dev/null 2>&1'; then
+    wine_ taskkill /f /im vorantel.exe >/dev/null 2>&1 || true
+    fail "the game did not close when asked"
+fi
+
+# --- uninstall: the uninstaller runs from a copy in the temporary folder and
+# returns at once, so what it removes is waited for.
+wine_ "C:\\Program Files\\Vorantel\\uninstall.exe" /S || fail "uninstall.exe /S ended with status $?"
+gone() { [ ! -e "$folder" ] && [ ! -e "$shortcut" ] && ! wine_ reg query "$key" >/dev/null 2>&1; }
+if ! wait_for 120 gone; then
+    [ ! -e "$folder" ] || fail "the uninstaller left $(ls -A "$folder" | tr '\n' ' ')in $folder"
+    [ ! -e "$shortcut" ] || fail "the uninstaller left the shortcut"
+    fail "the uninstaller left the key $key"
+fi
+ok=1
+echo "installed, started and uninstalled cleanly"
