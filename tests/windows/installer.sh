@@ -45,11 +45,14 @@ wait_for() {
 rm -rf "$work"
 mkdir -p "$work"
 
-# A private X server on the first free display of the list.
+# A private X server on the first free display of the list: ours only when
+# its lock file names our Xvfb, not a server someone else runs there.
+ours() { kill -0 "$xvfb_pid" 2>/dev/null && [ "$(tr -d ' ' <"/tmp/.X$1-lock" 2>/dev/null)" = "$xvfb_pid" ]; }
 for number in $displays; do
+    [ ! -e "/tmp/.X$number-lock" ] || continue
     Xvfb ":$number" -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    if wait_for 30 env DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
+    if wait_for 30 env DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1 && ours "$number"; then
         export DISPLAY=":$number"
         break
     fi

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ struct GoodXpm {
     std::string text;
     Picture expected;
 };
+
+void PrintTo(const GoodXpm& c, std::ostream* out) { *out << c.name; }
 
 class XpmReaderReads : public ::testing::TestWithParam<GoodXpm> {};
 
@@ -66,6 +69,8 @@ struct BadXpm {
     std::string text;
     std::string reason; // a part of the message
 };
+
+void PrintTo(const BadXpm& c, std::ostream* out) { *out << c.name; }
 
 class XpmReaderRefuses : public ::testing::TestWithParam<BadXpm> {};
 
@@ -157,6 +162,8 @@ struct BuiltIcon {
     const char* path;
     std::vector<const char*> drawings;
 };
+
+void PrintTo(const BuiltIcon& c, std::ostream* out) { *out << c.path; }
 
 class BuiltIconFile : public ::testing::TestWithParam<BuiltIcon> {};
 
