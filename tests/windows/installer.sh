@@ -76,25 +76,27 @@ done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
 grep -aq 'vorantel.exe' "$shortcut" || fail "the shortcut does not name vorantel.exe"
 
-# The uninstall entry, value by value, as reg query prints it.
-wine_ reg query "$key" | tr -d '\r' >"$work/uninstall-key.txt" || fail "no uninstall key $key"
-value() { awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print; exit }' "$work/uninstall-key.txt"; }
-type_of() { awk -v name="$1" '$1 == name { print $2; exit }' "$work/uninstall-key.txt"; }
+# The uninstall entry, value by value, as reg export writes it (UTF-16, so
+# the Japanese publisher's name arrives whole; backslashes and quotes escaped).
+wine_ reg export "$key" "Z:${work//\//\\}\\uninstall-key.reg" /y >/dev/null || fail "no uninstall key $key"
+iconv -f UTF-16 -t UTF-8 "$work/uninstall-key.reg" | tr -d '\r' >"$work/uninstall-key.txt"
+value() { sed -n "s/^\"$1\"=//p" "$work/uninstall-key.txt"; }
 check() {
-    [ "$(value "$1")" = "$2" ] || fail "$1 is '$(value "$1")', not '$2'"
+    [ "$(value "$1")" = "$2" ] || fail "$1 is $(value "$1"), not $2"
 }
-check DisplayName Vorantel
-check DisplayVersion 1.0.0.0
-check InstallLocation 'C:\Program Files\Vorantel'
-check UninstallString '"C:\Program Files\Vorantel\uninstall.exe"'
-check QuietUninstallString '"C:\Program Files\Vorantel\uninstall.exe" /S'
-check DisplayIcon 'C:\Program Files\Vorantel\vorantel.exe,0'
-check NoModify 0x1
-check NoRepair 0x1
-[ -n "$(value Publisher)" ] || fail "no Publisher"
-[ "$(type_of EstimatedSize)" = REG_DWORD ] || fail "EstimatedSize is no REG_DWORD"
+check DisplayName '"Vorantel"'
+check DisplayVersion '"1.0.0.0"'
+check Publisher '"Vorantel 開発チーム"'
+check InstallLocation '"C:\\Program Files\\Vorantel"'
+check UninstallString '"\"C:\\Program Files\\Vorantel\\uninstall.exe\""'
+check QuietUninstallString '"\"C:\\Program Files\\Vorantel\\uninstall.exe\" /S"'
+check DisplayIcon '"C:\\Program Files\\Vorantel\\vorantel.exe,0"'
+check NoModify dword:00000001
+check NoRepair dword:00000001
+estimated_text=$(value EstimatedSize)
+[[ $estimated_text =~ ^dword:([0-9a-f]{8})$ ]] || fail "EstimatedSize is $estimated_text, no DWORD"
+estimated=$((16#${BASH_REMATCH[1]}))
 installed_kib=$(( $(cat "$folder"/* | wc -c) / 1024 ))
-estimated=$(( $(value EstimatedSize) ))
 [ "$estimated" -ge $((installed_kib * 9 / 10)) ] && [ "$estimated" -le $((installed_kib + 64)) ] ||
     fail "EstimatedSize is $estimated KiB, the installed files take $installed_kib KiB"
 
