@@ -1,7 +1,7 @@
 // vorantel.exe, as Windows itself reads it, carries the program icon as icon
 // 1 and the version window's keyboard as icon 2, each in 16 and 32 pixels
-// exactly as drawn, and version information naming Vorantel 1.0.0.0 (shown
-// as 1.00) in Japanese.
+// exactly as drawn, and version information naming Vorantel 1.0.0.0 in
+// Japanese.
 #include "icon/XpmReader.h"
 
 #include <windows.h>
@@ -148,8 +148,8 @@ TEST(ExecutableVersion, NamesVorantelOneInJapanese)
     EXPECT_EQ(translation[1], 1200);   // Unicode
 
     const std::pair<const wchar_t*, const wchar_t*> texts[] = {
-        {L"ProductName", L"Vorantel"},         {L"FileVersion", L"1.00"},
-        {L"ProductVersion", L"1.00"},          {L"InternalName", L"vorantel"},
+        {L"ProductName", L"Vorantel"},         {L"FileVersion", L"1.0.0.0"},
+        {L"ProductVersion", L"1.0.0.0"},       {L"InternalName", L"vorantel"},
         {L"OriginalFilename", L"vorantel.exe"}};
     for (const auto& [name, expected] : texts) EXPECT_EQ(versionText(block, name), expected) << name;
 }
