@@ -148,10 +148,7 @@ void frmTyping::fault(const std::exception& error)
 
 std::string frmTyping::text(Label label) const
 {
-    HWND field = control(fieldPositions_.at(static_cast<std::size_t>(label)));
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
-    return narrow(text);
+    return narrow(windowText(control(fieldPositions_.at(static_cast<std::size_t>(label)))));
 }
 
 void frmTyping::setText(Label label, std::string_view text)
