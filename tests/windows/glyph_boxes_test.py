@@ -22,6 +22,8 @@ SET_TEXTS = [
     ("lblTotal", "32767"), ("lblTrue", "32767"), ("lblFalse", "32767"),
     ("lblSpeed", "32767"), ("lblSpeed", "999.99"),
 ]
+# IPA P Gothic's family, by its English and its Japanese name.
+IPA_P_GOTHIC = {"IPAPGothic", "IPA Pゴシック"}
 # Lessons started in each mode; the prompt of each is looked at.
 ROUNDS = 3
 
@@ -46,6 +48,7 @@ class GlyphBoxesTest(unittest.TestCase):
         report = (f"{name} {ink['text']!r} at {DPI} dpi: shows {ink['shown']['rows']} rows x "
                   f"{ink['shown']['columns']} columns of {ink['whole']['rows']} x {ink['whole']['columns']}"
                   f" in a box of {ink['inside'][2]} x {ink['inside'][3]}")
+        self.assertIn(ink["face"], IPA_P_GOTHIC, "the labels' face as the prefix substitutes it")
         self.assertGreater(ink["whole"]["rows"], 0, report)
         self.assertEqual(ink["cuts"], [], report + ", cut " + ", ".join(ink["cuts"]))
 

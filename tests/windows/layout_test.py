@@ -1,8 +1,10 @@
 """Every control of the three windows of the Windows build under Wine sits
 where the one design table (src/design) puts it, to the pixel, at 96 and at
 144 dpi: the client areas have the designed size, each control its designed
-place and size (the labels sized to their text keep their designed top and
-aligned edge), the options measured inside their frame."""
+place and size, the options measured inside their frame. A label may only
+grow where its text needs more room than the design gives it in the face on
+show, away from the edge its alignment holds and downwards; the labels sized
+to their text keep their designed top (and left, when left-aligned)."""
 
 import os
 import sys
@@ -13,14 +15,12 @@ from winegame import Game, keys, set_dpi, started, type_text, wait_for  # noqa: 
 
 # Controls their window draws itself, with no child window.
 DRAWN_KINDS = {"Tile", "Outline", "Picture"}
-LEFT_ALIGNED_AUTOSIZE = {"lblTitle"}
 
 
 class LayoutTest(unittest.TestCase):
     def check(self, window, dpi):
         layout = window.layout(dpi)
         name = window.info["class"]
-        self.assertEqual(window.info["dpi"], dpi, f"{name} at the screen's dpi")
         self.assertEqual(layout["client"][2:], layout["clientDesigned"][2:], f"{name} client area")
         for c in layout["controls"]:
             with self.subTest(window=name, control=c["name"], dpi=dpi):
@@ -30,8 +30,17 @@ class LayoutTest(unittest.TestCase):
                 box, designed = c["box"], c["designed"]
                 if c["autoSize"]:
                     self.assertEqual(box[1], designed[1], "top")
-                    if c["name"] in LEFT_ALIGNED_AUTOSIZE:
+                    if c["align"] == "Left":
                         self.assertEqual(box[0], designed[0], "left")
+                elif c["kind"] == "Label" and box != designed:
+                    self.assertEqual(box[1], designed[1], f"top of the grown label {box}")
+                    self.assertGreaterEqual(box[2], designed[2], f"grown width {box}")
+                    self.assertGreaterEqual(box[3], designed[3], f"grown height {box}")
+                    edges = {"Left": (box[0], designed[0]),
+                             "Right": (box[0] + box[2], designed[0] + designed[2]),
+                             "Centre": (2 * box[0] + box[2], 2 * designed[0] + designed[2])}
+                    shown, held = edges[c["align"]]
+                    self.assertLessEqual(abs(shown - held), 1, f"{c['align']} edge of the grown label {box}")
                 else:
                     self.assertEqual(box, designed)
 

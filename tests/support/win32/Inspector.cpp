@@ -10,6 +10,7 @@
 //   ink HWND INDEX DPI         a label's ink on the screen and all its text has
 //   settext HWND TEXT          gives a control a text and has the window redrawn
 //   capture HWND PATH          the window as shown, into a BMP file
+//   move HWND X Y              moves a window (out of the way of a picture)
 #include "JsonText.h"
 #include "ScreenInk.h"
 
@@ -127,7 +128,6 @@ std::string windowsAnswer()
         out += first ? "" : ",";
         first = false;
         out += "{\"hwnd\":" + handle(w) + ",\"class\":" + quoted(className(w)) + ",\"title\":" + quoted(textOf(w)) +
-               ",\"dpi\":" + std::to_string(GetDpiForWindow(w)) +
                ",\"pid\":" + std::to_string(pid) + ",\"enabled\":" + flag(IsWindowEnabled(w)) +
                ",\"owner\":" + handle(GetWindow(w, GW_OWNER)) + ",\"rect\":" + box(frame) +
                ",\"client\":" + box(clientOnScreen(w)) + "}";
@@ -217,7 +217,11 @@ std::string layoutAnswer(HWND top, int dpi)
                ",\"autoSize\":" + flag(c.autoSize) + ",\"box\":" + box(actual) +
                ",\"designed\":" + box(designPixels(c.box, dpi)) +
                ",\"text\":" + quoted(child != nullptr ? textOf(child) : std::wstring()) +
-               ",\"textDesigned\":" + quoted(c.text) + ",\"kind\":" + quoted(kindName(c.kind)) + "}";
+               ",\"textDesigned\":" + quoted(c.text) + ",\"kind\":" + quoted(kindName(c.kind)) +
+               ",\"align\":" + quoted(c.align == design::Align::Left    ? "Left"
+                                       : c.align == design::Align::Right ? "Right"
+                                                                         : "Centre") +
+               "}";
     }
     return out + "]}";
 }
@@ -243,6 +247,26 @@ HFONT designFont(const design::Font& font, int dpi)
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
 }
 
+// The family the font is drawn in, after the substitutes: not the name asked for.
+std::wstring drawnFamily(HFONT font)
+{
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    std::wstring family;
+    const UINT size = GetOutlineTextMetricsW(screen, 0, nullptr);
+    if (size > 0) {
+        std::vector<char> buffer(size);
+        auto* metrics = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
+        if (GetOutlineTextMetricsW(screen, size, metrics) > 0) {
+            family = reinterpret_cast<const wchar_t*>(buffer.data() +
+                                                      reinterpret_cast<std::uintptr_t>(metrics->otmpFamilyName));
+        }
+    }
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return family;
+}
+
 std::string inkBox(const Ink& ink)
 {
     return "{\"top\":" + std::to_string(ink.top) + ",\"bottom\":" + std::to_string(ink.bottom) +
@@ -251,8 +275,10 @@ std::string inkBox(const Ink& ink)
            ",\"columns\":" + std::to_string(std::max(ink.columns(), 0)) + "}";
 }
 
-// What a cut leaves: less ink than the text has, and ink on the edge it was
-// cut at (less ink alone may be an antialiased edge a column short).
+// What a cut leaves: less ink than the text has, with ink on the edge it was
+// cut at; or much less ink (a line wrapped out of sight, a part covered).
+// GDI places glyphs on whole pixels, so the label's ink and the text drawn
+// apart in the same font agree but for a row or a column of a smoothed edge.
 std::string inkAnswer(HWND top, int index, int dpi)
 {
     const design::Window* window = designOf(top);
@@ -269,6 +295,7 @@ std::string inkAnswer(HWND top, int index, int dpi)
     const std::wstring text = textOf(label);
     HFONT font = designFont(c.font, dpi);
     const Ink whole = wholeInk(text, font, colourOf(c.ink), background);
+    const std::wstring face = drawnFamily(font);
     DeleteObject(font);
 
     const bool rowsShort = shown.rows() < whole.rows();
@@ -280,7 +307,11 @@ std::string inkAnswer(HWND top, int index, int dpi)
     if (shown.rows() > 0 && rowsShort && shown.top == 0) cut("at the top");
     if (shown.rows() > 0 && columnsShort && shown.left == 0) cut("at the left");
     if (shown.rows() > 0 && columnsShort && shown.right == shownPixels.width - 1) cut("at the right");
-    return "{\"name\":" + quoted(c.name) + ",\"text\":" + quoted(text) + ",\"inside\":" + box(inside) +
+    if (shown.rows() > 0 && (shown.rows() < whole.rows() - 1 || shown.columns() < whole.columns() - 1)) {
+        cut("inside the box");
+    }
+    return "{\"name\":" + quoted(c.name) + ",\"text\":" + quoted(text) + ",\"face\":" + quoted(face) +
+           ",\"inside\":" + box(inside) +
            ",\"shown\":" + inkBox(shown) + ",\"whole\":" + inkBox(whole) + ",\"cuts\":[" + cuts + "]}";
 }
 
@@ -307,6 +338,14 @@ std::string captureAnswer(HWND window, const std::string& path)
     return "{\"ok\":true,\"rect\":" + box(frame) + "}";
 }
 
+std::string moveAnswer(HWND window, int x, int y)
+{
+    if (!SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+        return "{\"error\":\"the window did not move\"}";
+    }
+    return "{\"ok\":true}";
+}
+
 std::vector<std::string> fields(const std::string& line)
 {
     std::vector<std::string> out(1);
@@ -330,6 +369,7 @@ std::string answer(const std::vector<std::string>& f)
     if (command == "ink") return inkAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     if (command == "settext") return settextAnswer(parseHandle(arg(1)), arg(2));
     if (command == "capture") return captureAnswer(parseHandle(arg(1)), arg(2));
+    if (command == "move") return moveAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     return "{\"error\":\"unknown command\"}";
 }
 

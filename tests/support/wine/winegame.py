@@ -133,6 +133,7 @@ class Inspector:
             except (BrokenPipeError, subprocess.TimeoutExpired):
                 self.process.kill()
                 self.process.wait()
+        self.process.stdout.close()
 
 
 class Window:
