@@ -81,7 +81,8 @@ const std::array kAboutControls{
     Control{.name = "Shape1", .kind = Kind::Outline, .box = {120, 120, 4935, 2175}, .ink = kWhite,
             .shapeBorderPixels = 2},
     Control{.name = "cmdOK", .kind = Kind::Button, .text = "OK", .box = {1793, 1680, 1380, 345},
-            .ink = kButtonText, .align = C, .font = {9.75, false}, .tabOrder = 1},
+            .ink = kButtonText, .align = C, .font = {9.75, false}, .tabOrder = 1, .defaultButton = true,
+            .cancelButton = true},
 };
 
 } // namespace

@@ -1,0 +1,12 @@
+// The program's texts are UTF-8; Windows takes UTF-16.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorantel::win32 {
+
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view utf16);
+
+} // namespace vorantel::win32
