@@ -2,7 +2,8 @@
 the ink of its text inside its box, as the screen shows it, in IPA P Gothic
 (the prefix's "ＭＳ Ｐゴシック"): nothing of a glyph is cut, no descender, no top
 of a kanji, no digit of a counter at its largest; the prompts and Japanese
-lines of all six modes as the program draws them itself.
+lines of all six modes as the program draws them itself; and no caption of
+the mode options runs into the option's right edge.
 
 One run tests one dpi: VORANTEL_TEST_DPI (96 unless set)."""
 
@@ -83,6 +84,20 @@ class GlyphBoxesTest(unittest.TestCase):
                 self.game.window("#32768")
                 keys("n")
                 wait_for(lambda: self.main.state()[0]["cmdStart"]["enabled"], "Start over")
+
+    def test_0_option_captions(self):
+        # An option draws its mark and its caption in the toolkit's font; a
+        # caption that runs into the option's right edge has been cut there.
+        # First, while 開始 holds the focus: no focus frame around a caption.
+        indexes = {c["name"]: i for i, c in enumerate(self.main.layout(DPI)["controls"])}
+        for mode in range(1, 7):
+            name = f"optMode{mode}"
+            with self.subTest(name=name):
+                ink = self.game.inspector.ask("ink", self.main.hwnd, indexes[name], DPI)
+                self.assertGreater(ink["shown"]["rows"], 0, f"{name} shows nothing")
+                self.assertLess(ink["shown"]["right"], ink["inside"][2] - 1,
+                                f"{name} {ink['text']!r} at {DPI} dpi: its caption reaches the right edge of "
+                                f"its {ink['inside'][2]} px")
 
     def test_4_version_window(self):
         keys("alt+h")

@@ -3,8 +3,9 @@ where the one design table (src/design) puts it, to the pixel, at 96 and at
 144 dpi: the client areas have the designed size, each control its designed
 place and size, the options measured inside their frame. A label may only
 grow where its text needs more room than the design gives it in the face on
-show, away from the edge its alignment holds and downwards; the labels sized
-to their text keep their designed top (and left, when left-aligned)."""
+show, away from the edge its alignment holds and downwards, and an option
+only to the right, within its frame; the labels sized to their text keep
+their designed top (and left, when left-aligned)."""
 
 import os
 import sys
@@ -22,6 +23,7 @@ class LayoutTest(unittest.TestCase):
         layout = window.layout(dpi)
         name = window.info["class"]
         self.assertEqual(layout["client"][2:], layout["clientDesigned"][2:], f"{name} client area")
+        designed_of = {c["name"]: c["designed"] for c in layout["controls"]}
         for c in layout["controls"]:
             with self.subTest(window=name, control=c["name"], dpi=dpi):
                 if not c["found"]:
@@ -41,6 +43,11 @@ class LayoutTest(unittest.TestCase):
                              "Centre": (2 * box[0] + box[2], 2 * designed[0] + designed[2])}
                     shown, held = edges[c["align"]]
                     self.assertLessEqual(abs(shown - held), 1, f"{c['align']} edge of the grown label {box}")
+                elif c["kind"] == "Option" and box != designed:
+                    self.assertEqual(box[:2] + box[3:], designed[:2] + designed[3:], f"grown option {box}")
+                    self.assertGreater(box[2], designed[2], f"grown option {box}")
+                    frame = designed_of["Frame1"]
+                    self.assertLessEqual(box[0] + box[2], frame[2], f"grown option {box} inside {frame}")
                 else:
                     self.assertEqual(box, designed)
 
