@@ -184,9 +184,8 @@ class Game:
     def __init__(self, exe="vorantel.exe", cwd=None):
         self.inspector = Inspector()
         self.names = {}
-        leftovers = self.game_windows()
-        if leftovers:
-            raise AssertionError(f"windows of an earlier run are still open: {leftovers}")
+        # A run killed just before may still be closing its windows.
+        wait_for(lambda: not self.game_windows(), "the windows of an earlier run closing", timeout=30)
         path = exe if os.path.isabs(exe) else os.path.join(bin_dir(), exe)
         self.log = open(os.path.join(os.environ.get("TMPDIR", "/tmp"), f"vorantel-wine-{os.getpid()}.log"), "wb")
         self.process = subprocess.Popen([WINE_RUN, path], cwd=cwd or os.path.dirname(path),
