@@ -1,6 +1,7 @@
 #include "DesignedWindow.h"
 
 #include "ControlIds.h"
+#include "Fault.h"
 #include "Text.h"
 
 #include <commctrl.h>
@@ -46,8 +47,7 @@ std::wstring windowText(HWND hwnd)
 } // namespace
 
 DesignedWindow::DesignedWindow(HINSTANCE instance, const design::Window& design)
-    : instance_(instance), design_(design), children_(design.controls.size(), nullptr),
-      inks_(design.controls.size())
+    : instance_(instance), design_(design), children_(design.controls.size(), nullptr), inks_(design.controls.size())
 {}
 
 DesignedWindow::~DesignedWindow()
@@ -84,8 +84,8 @@ void DesignedWindow::create(HWND owner, DWORD style, DWORD exStyle, HMENU menu, 
     const std::wstring className = widen(design_.name);
     registerClass(instance_, className.c_str());
     iconId_ = iconId;
-    CreateWindowExW(exStyle, className.c_str(), widen(design_.caption).c_str(), style | WS_CLIPCHILDREN, 0, 0,
-                    100, 100, owner, menu, instance_, this);
+    CreateWindowExW(exStyle, className.c_str(), widen(design_.caption).c_str(), style | WS_CLIPCHILDREN, 0, 0, 100, 100,
+                    owner, menu, instance_, this);
     if (!hwnd_) return;
     dpi_ = GetDpiForWindow(hwnd_);
     fonts_ = std::make_unique<Fonts>(dpi_);
@@ -113,7 +113,19 @@ LRESULT CALLBACK DesignedWindow::windowProc(HWND hwnd, UINT message, WPARAM wPar
         self->hwnd_ = nullptr;
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    return self->handle(message, wParam, lParam);
+    try {
+        return self->handle(message, wParam, lParam);
+    } catch (const std::exception& fault) {
+        // No exception may unwind through Windows' own frames: a handler
+        // that failed leaves state that can no longer be trusted.
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            reportFault(nullptr, fault);
+        }
+        PostQuitMessage(kFaultExitCode);
+        return 0;
+    }
 }
 
 HWND DesignedWindow::control(std::size_t position) const
@@ -165,8 +177,10 @@ void DesignedWindow::createControls()
             break;
         case design::Kind::Option:
             windowClass = L"BUTTON";
-            // One group of six; the checked one holds the group's tab stop.
-            style |= BS_AUTORADIOBUTTON | (control.optionIndex == kFirstMode ? WS_GROUP | WS_TABSTOP : 0);
+            // One group of six; the checked one holds the group's tab stop. A
+            // caption too long for its line goes on to a second.
+            style |=
+                BS_AUTORADIOBUTTON | BS_MULTILINE | (control.optionIndex == kFirstMode ? WS_GROUP | WS_TABSTOP : 0);
             break;
         case design::Kind::Frame:
             windowClass = L"BUTTON";
@@ -180,9 +194,9 @@ void DesignedWindow::createControls()
         default:
             break;
         }
-        HWND child = CreateWindowExW(exStyle, windowClass, widen(control.text).c_str(), style, 0, 0, 0, 0, hwnd_,
-                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(position))),
-                                     instance_, nullptr);
+        HWND child =
+            CreateWindowExW(exStyle, windowClass, widen(control.text).c_str(), style, 0, 0, 0, 0, hwnd_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(position))), instance_, nullptr);
         if (control.kind == design::Kind::Option) {
             // Drawn plainly, so their text takes the designed colour.
             SetWindowTheme(child, L"", L"");
@@ -201,9 +215,9 @@ void DesignedWindow::createToolTips()
 {
     const auto& controls = design_.controls;
     if (std::none_of(controls.begin(), controls.end(), [](const auto& c) { return !c.toolTip.empty(); })) return;
-    toolTips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                                instance_, nullptr);
+    toolTips_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
     for (std::size_t position = 0; position < controls.size(); ++position) {
         const design::Control& control = controls[position];
         if (control.toolTip.empty() || !children_[position]) continue;
@@ -296,7 +310,8 @@ RECT DesignedWindow::fittedOption(std::size_t position, RECT box) const
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     SelectObject(dc, previous);
     ReleaseDC(child, dc);
-    const LONG wanted = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) + MulDiv(8, static_cast<int>(dpi_), 96) + extent.cx;
+    const LONG wanted =
+        GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) + MulDiv(8, static_cast<int>(dpi_), 96) + extent.cx;
     const LONG limit = px(frame->box.left + frame->box.width) - MulDiv(4, static_cast<int>(dpi_), 96);
     if (box.left + wanted > box.right) box.right = std::max(box.right, std::min(box.left + wanted, limit));
     return box;

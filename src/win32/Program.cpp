@@ -1,16 +1,14 @@
 #include "Program.h"
 
+#include "Fault.h"
 #include "MessageLoop.h"
-#include "QuestionBox.h"
 #include "frmTyping.h"
 #include "lesson/Random.h"
 #include "sound/CuePlayer.h"
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <exception>
-#include <string>
 
 namespace vorantel::win32 {
 
@@ -29,9 +27,7 @@ int runProgram(HINSTANCE instance, const ProgramOptions& options)
         return runMessageLoop();
     } catch (const std::exception& fault) {
         // A fault of the load step, before the message loop ran.
-        const std::string message = std::string(design::kFaultNotice) + fault.what();
-        std::fprintf(stderr, "vorantel: %s\n", message.c_str());
-        showNotice(nullptr, message, MB_ICONERROR);
+        reportFault(nullptr, fault);
         return kFaultExitCode;
     }
 }

@@ -10,8 +10,8 @@
 namespace vorantel::win32 {
 
 struct ProgramOptions {
-    std::int64_t tickMicros;  // the lesson clock's period
-    HelpViewer helpViewer;    // what Show help calls
+    std::int64_t tickMicros; // the lesson clock's period
+    HelpViewer helpViewer;   // what Show help calls
 };
 
 // Runs the game until it ends; returns the process's exit status.

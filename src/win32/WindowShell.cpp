@@ -7,8 +7,7 @@
 
 namespace vorantel::win32 {
 
-WindowShell::WindowShell(HINSTANCE instance, HWND owner, std::function<void(int)> exit,
-                         std::function<void()> settle)
+WindowShell::WindowShell(HINSTANCE instance, HWND owner, std::function<void(int)> exit, std::function<void()> settle)
     : instance_(instance), owner_(owner), exit_(std::move(exit)), settle_(std::move(settle))
 {}
 

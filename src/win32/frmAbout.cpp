@@ -31,7 +31,8 @@ void frmAbout::placeOnScreen()
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    placeClientAt(POINT{monitor.rcMonitor.left + px(design::kAboutLeft), monitor.rcMonitor.top + px(design::kAboutTop)});
+    placeClientAt(
+        POINT{monitor.rcMonitor.left + px(design::kAboutLeft), monitor.rcMonitor.top + px(design::kAboutTop)});
 }
 
 LRESULT frmAbout::handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -83,8 +83,7 @@ constexpr UINT_PTR kReportBoxSubclass = 1;
 
 } // namespace
 
-frmResult::frmResult(HINSTANCE instance, HWND owner, const MissTally& tally)
-    : DesignedWindow(instance, design::kResult)
+frmResult::frmResult(HINSTANCE instance, HWND owner, const MissTally& tally) : DesignedWindow(instance, design::kResult)
 {
     create(owner, WS_OVERLAPPEDWINDOW, 0, nullptr, 1);
     if (!hwnd()) return;

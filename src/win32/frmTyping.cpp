@@ -10,7 +10,6 @@
 #include <imm.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -65,7 +64,8 @@ frmTyping::frmTyping(HINSTANCE instance, SoundPlayer& sound, RandomSource& rando
     for (std::size_t position = 0; position < controls.size(); ++position) {
         const design::Control& control = controls[position];
         if (control.field) fieldPositions_[static_cast<std::size_t>(*control.field)] = position;
-        if (control.kind == design::Kind::Option) optionPositions_[static_cast<std::size_t>(control.optionIndex)] = position;
+        if (control.kind == design::Kind::Option)
+            optionPositions_[static_cast<std::size_t>(control.optionIndex)] = position;
         if (control.name == "cmdStart") startPosition_ = position;
         if (control.name == "cmdEnd") endPosition_ = position;
     }
@@ -97,7 +97,8 @@ HMENU frmTyping::buildMenus() const
         const design::Menu& menu = design::kTypingMenus[m];
         HMENU popup = CreatePopupMenu();
         for (std::size_t i = 0; i < menu.items.size(); ++i) {
-            AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(menuItemId(m, i)), widen(menu.items[i].caption).c_str());
+            AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(menuItemId(m, i)),
+                        widen(menu.items[i].caption).c_str());
         }
         AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), widen(menu.caption).c_str());
     }
@@ -139,10 +140,7 @@ void frmTyping::fault(const std::exception& error)
     faulted_ = true;
     schedule_.stop();
     KillTimer(hwnd(), kClockTimerId);
-    const std::string message = std::string(design::kFaultNotice) + error.what();
-    std::fprintf(stderr, "vorantel: %s\n", message.c_str());
-    std::fflush(stderr);
-    showNotice(hwnd(), message, MB_ICONERROR);
+    reportFault(hwnd(), error);
     exitProgram(kFaultExitCode);
 }
 
@@ -268,8 +266,10 @@ void frmTyping::settleKeyboard()
     HWND focus = GetFocus();
     if (!controlCanTakeIt) {
         if (focus != hwnd()) SetFocus(hwnd());
-    } else if (focus == nullptr || focus == hwnd() || !IsWindowEnabled(focus)) {
-        // Back to the first control that can take it, in keyboard order.
+    } else if (focus == nullptr || (focus != hwnd() && !IsWindowEnabled(focus))) {
+        // Back to the first control that can take it, in keyboard order. A
+        // window that holds the keyboard keeps it (after Start over, at the
+        // end of a lesson) until Tab or the next activation hands it on.
         const auto first = std::find_if(controls.begin(), controls.end(), [](HWND c) { return IsWindowEnabled(c); });
         SetFocus(*first);
     }
@@ -366,9 +366,16 @@ LRESULT frmTyping::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         if (!exiting_) command(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         return 0;
-    case WM_GETDLGCODE:
-        // Holding the keyboard itself, the window takes every key as typed.
+    case WM_GETDLGCODE: {
+        // Holding the keyboard itself, the window takes every key as typed;
+        // but Tab moves on to a control as soon as one can take the keyboard.
+        const std::vector<HWND> controls = keyboardControls();
+        if (wParam == VK_TAB &&
+            std::any_of(controls.begin(), controls.end(), [](HWND c) { return IsWindowEnabled(c); })) {
+            return DLGC_WANTCHARS;
+        }
         return DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_WANTTAB;
+    }
     case WM_CHAR:
         if (!exiting_ && GetFocus() == hwnd()) typed(static_cast<wchar_t>(wParam));
         return 0;

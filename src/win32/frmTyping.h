@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DesignedWindow.h"
+#include "Fault.h"
 #include "ShowHelp.h"
 #include "WindowShell.h"
 #include "lesson/Display.h"
@@ -22,8 +23,6 @@ class SoundPlayer;
 } // namespace vorantel
 
 namespace vorantel::win32 {
-
-inline constexpr int kFaultExitCode = 3;
 
 class frmTyping final : public DesignedWindow, private Display {
 public:

@@ -1,6 +1,6 @@
 // Vorantel: a typing-practice game.
-#include "win32/Program.h"
 #include "design/WindowDesign.h"
+#include "win32/Program.h"
 
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 // folder, by its full UTF-16 path, with the main window as owner, command 0
 // and data 0; a missing file, a missing viewer or a viewer that opens nothing
 // is told once and nothing else happens.
-#include "design/WindowDesign.h"
 #include "win32/ShowHelp.h"
+#include "design/WindowDesign.h"
 #include "win32/Text.h"
 
 #include <gtest/gtest.h>

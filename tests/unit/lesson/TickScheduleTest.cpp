@@ -161,12 +161,11 @@ TEST(TickSchedule, TicksAreDueFromSwitchOnNotFromTheLastTick)
     };
     // Switched on at 1000 µs; each row is one firing, in order.
     const Case cases[] = {
-        {50 * kMs, 0, 51 * kMs},    // early: nothing due yet
-        {116 * kMs, 1, 85 * kMs},   // 15 ms late: the next deadline is not moved
-        {301 * kMs, 2, 100 * kMs},  // a firing missed: both due ticks at once
-        {301 * kMs, 0, 100 * kMs},  // taken ticks are not given twice
-        {400 * kMs, 0, 1 * kMs},
-        {401 * kMs, 1, 100 * kMs},
+        {50 * kMs, 0, 51 * kMs},   // early: nothing due yet
+        {116 * kMs, 1, 85 * kMs},  // 15 ms late: the next deadline is not moved
+        {301 * kMs, 2, 100 * kMs}, // a firing missed: both due ticks at once
+        {301 * kMs, 0, 100 * kMs}, // taken ticks are not given twice
+        {400 * kMs, 0, 1 * kMs},   {401 * kMs, 1, 100 * kMs},
     };
     TickSchedule schedule(kInterval);
     schedule.start(1 * kMs);
