@@ -3,7 +3,7 @@ that type no character are not counted; Esc asks the quit question and holds
 the clock while it is open, and No goes on; the menu's 終了(&E) asks the same
 question but leaves the clock running; and after every menu, question and
 modal window the main window holds the keyboard again, so the next key is
-judged."""
+judged; the version window, like the menu's question, leaves the clock running."""
 
 import os
 import sys
@@ -118,12 +118,14 @@ class KeysTest(unittest.TestCase):
         box = self.game.find("#32770")
         self.assertIsNone(box, "the second Esc left the menu bar and reached no window")
         self.judged("after a menu left with Esc")
-        # The version window, closed with Enter.
+        # The version window, closed with Enter; the clock runs while it is open.
         keys("alt+h")
         self.game.window("#32768")
         keys("a")
         about = self.game.window("frmAbout")
         self.game.foreground(about)
+        seen = remaining(self.main)
+        wait_for(lambda: remaining(self.main) != seen, "the clock running while the version window is open")
         keys("Return")
         self.game.gone(about, "Enter closing the version window")
         self.game.foreground(self.main)
