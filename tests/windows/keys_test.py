@@ -94,6 +94,15 @@ class KeysTest(unittest.TestCase):
         wait_for(lambda: remaining(self.main) != held, "the clock running again after No")
         self.judged("after the Esc question")
 
+    def test_esc_as_the_first_key_starts_the_clock_after_no(self):
+        self.assertEqual(remaining(self.main), "60．0")
+        keys("Escape")
+        box = self.question()
+        self.assertEqual(self.counts(), (1, 0, 0))
+        self.answer_no(box)
+        wait_for(lambda: remaining(self.main) != "60．0", "the clock running after Esc and No")
+        self.judged("after Esc as the first key")
+
     def test_the_menu_question_leaves_the_clock_running(self):
         self.judged("first")
         keys("alt+g")

@@ -2,7 +2,8 @@
 the quick clock: Space on 開始 starts it, the typed keys are judged against the
 prompt, and when the time is up the main window shows 終了! and the result
 window reports exactly the misses typed, each charged to the character that
-was expected, four entries to a line; Enter closes the report."""
+was expected, four entries to a line; Enter closes the report. A lesson
+without misses reports nothing, and Space closes that report."""
 
 import os
 import sys
@@ -84,6 +85,20 @@ class LessonTest(unittest.TestCase):
             state = main.state()[0]
             for name in ["cmdStart", "cmdEnd"] + [f"optMode{i}" for i in range(1, 7)]:
                 self.assertTrue(state[name]["enabled"], f"{name} after the lesson")
+
+    def test_a_lesson_without_misses_reports_nothing_and_space_closes_it(self):
+        with Game("vorantel-quick-clock.exe") as game:
+            main = game.main()
+            keys("space")
+            prompt = wait_for(lambda: started(main), "Start showing a prompt")["lblTxt"]["text"]
+            type_text(prompt[:2])
+            result = game.window("frmResult", timeout=120)
+            self.assertEqual(result.texts()["lblResult"], "")
+            self.assertEqual(main.texts()["lblFalse"], "0")
+            game.foreground(result)
+            keys("space")
+            game.gone(result, "Space closing the result window")
+            game.foreground(main)
 
 
 if __name__ == "__main__":
