@@ -121,7 +121,7 @@ extern const Window kAbout;
 // Where the version window's client area opens, from the screen's top left.
 inline constexpr int kAboutLeft = 2340, kAboutTop = 1935;
 // The maker's notice in lblCopyright.
-extern const std::string_view kMakersNotice;
+inline constexpr std::string_view kMakersNotice = "© 2026 Vorantel 開発チーム";
 
 // The answers of the quit question, whatever language the system speaks.
 inline constexpr std::string_view kYesCaption = "はい(&Y)";
