@@ -1,7 +1,8 @@
 """The version window of the Windows build under Wine, opened from the Help
 menu with real keys: its caption and texts are the designed ones (the title
 "Vorantel Ver. 1.0", the maker's notice, "OK"), its client area opens at the
-designed place on the screen at the designed size, OK holds the focus, and
+designed place on the screen at the designed size, its keyboard picture is
+drawn on the white tile, OK holds the focus, and
 both Esc and Enter close it and give the keyboard back to the main window."""
 
 import os
@@ -35,6 +36,13 @@ class VersionWindowTest(unittest.TestCase):
                     self.assertEqual(texts["cmdOK"], "OK")
                     self.assertNotEqual(texts["lblCopyright"], "")
                     self.assertEqual(about.state()[1], "cmdOK")
+                    # The keyboard picture drawn on its white tile.
+                    index = {c["name"]: i for i, c in enumerate(layout["controls"])}
+                    tile = game.inspector.ask("area", about.hwnd, index["Shape2"], 96)
+                    self.assertEqual(tile["common"], "#ffffff")
+                    picture = game.inspector.ask("area", about.hwnd, index["Image1"], 96)
+                    self.assertEqual(picture["common"], "#ffffff", "the picture lies on the white tile")
+                    self.assertGreater(picture["ink"]["rows"], 0, "no picture on the tile")
                     # Modal: the main window takes no input while it is open.
                     self.assertFalse(game.find("frmTyping").info["enabled"])
 

@@ -11,6 +11,8 @@
 //   settext HWND TEXT          gives a control a text and has the window redrawn
 //   capture HWND PATH          the window as shown, into a BMP file
 //   move HWND X Y              moves a window (out of the way of a picture)
+//   area HWND INDEX DPI        what the screen shows in a control's designed
+//                              box (the shapes and the picture have no window)
 #include "JsonText.h"
 #include "ScreenInk.h"
 
@@ -338,6 +340,28 @@ std::string captureAnswer(HWND window, const std::string& path)
     return "{\"ok\":true,\"rect\":" + box(frame) + "}";
 }
 
+std::string colour(std::uint32_t rgb)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xffffff));
+    return text;
+}
+
+std::string areaAnswer(HWND top, int index, int dpi)
+{
+    const design::Window* window = designOf(top);
+    if (window == nullptr || index < 0 || static_cast<std::size_t>(index) >= window->controls.size()) {
+        return "{\"error\":\"no such control\"}";
+    }
+    const design::Control& c = window->controls[static_cast<std::size_t>(index)];
+    RECT area = designPixels(c.box, dpi);
+    MapWindowPoints(top, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
+    const Pixels pixels = readScreen(area);
+    const std::uint32_t common = commonColour(pixels);
+    return "{\"name\":" + quoted(c.name) + ",\"area\":" + box(area) + ",\"common\":" + quoted(colour(common)) +
+           ",\"ink\":" + inkBox(inkIn(pixels, common)) + "}";
+}
+
 std::string moveAnswer(HWND window, int x, int y)
 {
     if (!SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
@@ -369,6 +393,7 @@ std::string answer(const std::vector<std::string>& f)
     if (command == "ink") return inkAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     if (command == "settext") return settextAnswer(parseHandle(arg(1)), arg(2));
     if (command == "capture") return captureAnswer(parseHandle(arg(1)), arg(2));
+    if (command == "area") return areaAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     if (command == "move") return moveAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     return "{\"error\":\"unknown command\"}";
 }
