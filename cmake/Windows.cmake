@@ -8,9 +8,12 @@ endif()
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE)
 # No DLL beside the executable but Windows' own.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# Resource scripts (windres): the cue clips, the version information.
+enable_language(RC)
 
 add_subdirectory(src/lesson)
 add_subdirectory(src/design)
+add_subdirectory(src/sound)
 # The icons and version information the executable carries:
 # vorantel_add_windows_resource(<target>).
 include(packaging/WindowsIcons.cmake)

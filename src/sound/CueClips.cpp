@@ -1,21 +1,13 @@
 #include "CueClips.h"
 
-#include <QResource>
-#include <QString>
+#include "EmbeddedClips.h"
 
 namespace vorantel {
 
-std::string cueClipPath(Cue cue)
-{
-    return ":/vorantel/sound/cue" + std::to_string(static_cast<int>(cue)) + ".wav";
-}
-
 ClipBytes loadCueClip(Cue cue)
 {
-    const QResource resource(QString::fromStdString(cueClipPath(cue)));
-    const QByteArray bytes = resource.isValid() ? resource.uncompressedData() : QByteArray();
-    const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    return std::make_shared<const std::vector<std::uint8_t>>(first, first + bytes.size());
+    const std::span<const std::uint8_t> image = embeddedClipImage(cue);
+    return std::make_shared<const std::vector<std::uint8_t>>(image.begin(), image.end());
 }
 
 } // namespace vorantel

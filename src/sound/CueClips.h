@@ -5,18 +5,17 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace vorantel {
 
 using ClipBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-// The resource path of the clip of cue, e.g. ":/vorantel/sound/cue6.wav".
-std::string cueClipPath(Cue cue);
-
-// Loads the WAVE image of cue from the program's resources into a new buffer;
-// an empty buffer when the resource is missing.
+// Loads the WAVE image of cue from the program's resources into a new buffer
+// (a copy of its own for every call); an empty buffer when the resource is
+// missing. On Windows the clips are the executable's resources of type
+// "TYPING_SOUND", numbered by cue, in Japanese; elsewhere byte arrays the
+// build embeds.
 ClipBytes loadCueClip(Cue cue);
 
 } // namespace vorantel
