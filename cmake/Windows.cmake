@@ -14,8 +14,16 @@ enable_language(RC)
 add_subdirectory(src/lesson)
 add_subdirectory(src/design)
 add_subdirectory(src/sound)
+# The icons and version information the executable carries:
+# vorantel_add_windows_resource(<target>).
+include(packaging/WindowsIcons.cmake)
 if(EXISTS ${PROJECT_SOURCE_DIR}/src/win32/CMakeLists.txt)
     add_subdirectory(src/win32)
+endif()
+# The zip and the setup program, in the build folder: windows-packages.
+include(packaging/WindowsPackages.cmake)
+if(TARGET vorantel)
+    vorantel_add_windows_packages(vorantel ${CMAKE_BINARY_DIR} windows-packages)
 endif()
 
 if(BUILD_TESTING)

@@ -1,6 +1,7 @@
 # The program icon for desktops: the 16 x 16 and 32 x 32 pixel art as drawn,
 # and larger sizes blown up by whole factors, nearest neighbour, so docks and
 # menus show the same crisp pixels. Rendered at build time by a small Qt tool.
+# The Windows icon files come from WindowsIcons.cmake.
 set(VORANTEL_ICON_SOURCE_DIR ${PROJECT_SOURCE_DIR}/resources/icons)
 set(VORANTEL_HICOLOR_DIR ${CMAKE_CURRENT_BINARY_DIR}/hicolor CACHE INTERNAL "Rendered hicolor icon theme folder")
 # size:source drawing:factor
@@ -41,21 +42,5 @@ function(vorantel_install_hicolor_icons)
     endforeach()
 endfunction()
 
-# vorantel.exe carries the icon and its version information as resources.
-include(${CMAKE_CURRENT_LIST_DIR}/WindowsResource.cmake)
-function(vorantel_add_windows_resource target)
-    vorantel_program_drawing(16 drawing16)
-    vorantel_program_drawing(32 drawing32)
-    set(VORANTEL_WINDOWS_ICON ${CMAKE_CURRENT_BINARY_DIR}/vorantel.ico)
-    add_custom_command(OUTPUT ${VORANTEL_WINDOWS_ICON}
-        COMMAND vorantel_render_icon ico ${VORANTEL_WINDOWS_ICON} ${drawing16} ${drawing32}
-        DEPENDS vorantel_render_icon ${drawing16} ${drawing32}
-        COMMENT "Rendering vorantel.ico"
-        VERBATIM)
-    add_custom_target(vorantel_windows_icon DEPENDS ${VORANTEL_WINDOWS_ICON})
-    set(rc ${CMAKE_CURRENT_BINARY_DIR}/vorantel.rc)
-    vorantel_configure_windows_resource(${rc} ${PROJECT_VERSION} ${VORANTEL_WINDOWS_ICON})
-    set_source_files_properties(${rc} TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS ${VORANTEL_WINDOWS_ICON})
-    target_sources(${target} PRIVATE ${rc})
-    add_dependencies(${target} vorantel_windows_icon)
-endfunction()
+# vorantel.exe's icons are written without Qt, so the Windows build shares them.
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsIcons.cmake)

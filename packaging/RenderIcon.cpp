@@ -1,21 +1,15 @@
 // Build-time tool: turns the program icon's pixel art into the PNG files a
-// desktop icon theme wants, and into the .ico a Windows executable carries.
+// desktop icon theme wants. (The .ico files come from vorantel-ico-from-xpm,
+// which needs no toolkit, so the Windows build makes them too.)
 //
 //   vorantel-render-icon png <source image> <factor> <output.png>
 //       every source pixel becomes a factor x factor block of the same colour,
 //       so a 16 x 16 drawing stays crisp at 48 x 48 instead of turning to mush
-//   vorantel-render-icon ico <output.ico> <source image>...
-//       one icon file holding each source image as a PNG entry
 //
 // Only QImage is used (the XPM and PNG codecs are built into Qt GUI), so the
 // tool needs no display and no image format plugin.
-#include <QBuffer>
-#include <QByteArray>
-#include <QFile>
 #include <QImage>
-#include <QList>
 #include <QString>
-#include <QtEndian>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,69 +55,11 @@ int renderPng(const char* sourcePath, const char* factorText, const char* output
     return EXIT_SUCCESS;
 }
 
-void appendLittleEndian16(QByteArray& bytes, int value)
-{
-    const auto field = qToLittleEndian(static_cast<quint16>(value));
-    bytes.append(reinterpret_cast<const char*>(&field), sizeof field);
-}
-
-void appendLittleEndian32(QByteArray& bytes, qsizetype value)
-{
-    const auto field = qToLittleEndian(static_cast<quint32>(value));
-    bytes.append(reinterpret_cast<const char*>(&field), sizeof field);
-}
-
-// ICONDIR, one ICONDIRENTRY per image, then the PNG data of each image.
-int renderIco(const char* outputPath, int count, char** sourcePaths)
-{
-    QList<QByteArray> pngs;
-    QList<QImage> images;
-    for (int i = 0; i < count; ++i) {
-        const QImage image = load(sourcePaths[i]);
-        if (image.isNull() || image.width() > 256 || image.height() > 256) {
-            return fail(std::string("cannot use ") + sourcePaths[i]);
-        }
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        pngs.append(png);
-        images.append(image);
-    }
-
-    constexpr int kHeaderSize = 6;
-    constexpr int kEntrySize = 16;
-    QByteArray ico;
-    appendLittleEndian16(ico, 0); // reserved
-    appendLittleEndian16(ico, 1); // type: icon
-    appendLittleEndian16(ico, count);
-    qsizetype offset = kHeaderSize + kEntrySize * count;
-    for (int i = 0; i < count; ++i) {
-        ico.append(static_cast<char>(images[i].width() % 256)); // 0 stands for 256
-        ico.append(static_cast<char>(images[i].height() % 256));
-        ico.append('\0');              // no palette
-        ico.append('\0');              // reserved
-        appendLittleEndian16(ico, 1);  // colour planes
-        appendLittleEndian16(ico, 32); // bits per pixel
-        appendLittleEndian32(ico, pngs[i].size());
-        appendLittleEndian32(ico, offset);
-        offset += pngs[i].size();
-    }
-    for (const QByteArray& png : pngs) ico.append(png);
-
-    QFile file(QString::fromLocal8Bit(outputPath));
-    if (!file.open(QIODevice::WriteOnly) || file.write(ico) != ico.size()) {
-        return fail(std::string("cannot write ") + outputPath);
-    }
-    return EXIT_SUCCESS;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "png" && argc == 5) return renderPng(argv[2], argv[3], argv[4]);
-    if (mode == "ico" && argc >= 4) return renderIco(argv[2], argc - 3, argv + 3);
-    return fail("usage: png <source> <factor> <output.png> | ico <output.ico> <source>...");
+    return fail("usage: png <source> <factor> <output.png>");
 }

@@ -62,6 +62,7 @@ def metrics(r):
         "idle wake-ups / 10 s": _get(r, "cpu", "idle_outside", "wakeups"),
         "lesson idle CPU ms / 10 s": _get(r, "cpu", "idle_inside", "cpu_ms"),
         "lesson idle wake-ups / 10 s": _get(r, "cpu", "idle_inside", "wakeups"),
+        "executable MB": r["executable_bytes"] / 1e6 if r.get("executable_bytes") else None,
     }
     return m
 

@@ -151,6 +151,9 @@ class Vorantel(Subject):
     def command(self, tools):
         return [self.binary]
 
+    def executable_bytes(self):
+        return os.path.getsize(self.binary)
+
     def enter_lesson(self, display, main_window, first_key=True):
         focus(display, main_window)
         # Focus starts on cmdStart; Tab Tab reaches the checked option 1 (an
@@ -165,3 +168,23 @@ class Vorantel(Subject):
             xdotool(display, "key", "x")
             time.sleep(0.3)
         return main_window
+
+
+class VorantelWine(Vorantel):
+    """The Windows build under Wine, driven exactly as the Linux one. Every
+    start finds Wine's server and services already up in its own prefix, as
+    a Windows program finds its session; the figures are Wine's, not
+    Windows'. The process measured is the game's own (the Wine loader execs
+    into it); the wineserver and Wine's services are left out."""
+    name = "vorantel (Wine)"
+
+    def __init__(self, exe, wine_run, prefix):
+        super().__init__(exe)
+        self.wine_run = wine_run
+        self.prefix = prefix
+
+    def command(self, tools):
+        return ["env", f"VORANTEL_WINEPREFIX={self.prefix}", self.wine_run, self.binary]
+
+    def executable_bytes(self):
+        return os.path.getsize(self.binary)

@@ -36,6 +36,9 @@ def machine():
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--vorantel", help="the vorantel program; left out when not given")
+    ap.add_argument("--vorantel-wine", help="the Windows build's vorantel.exe, run under Wine")
+    ap.add_argument("--wine-run", help="tests/support/wine/wine-run")
+    ap.add_argument("--wine-prefix", help="the Wine prefix the Windows build runs in")
     ap.add_argument("--keypixel", required=True)
     ap.add_argument("--qtlabel")
     ap.add_argument("--out", required=True, help="folder for results.json, data and chart")
@@ -55,6 +58,8 @@ def main():
         chosen.insert(1, subjects.QtLabel())
     if args.vorantel:
         chosen.append(subjects.Vorantel(args.vorantel))
+    if args.vorantel_wine:
+        chosen.append(subjects.VorantelWine(args.vorantel_wine, args.wine_run, args.wine_prefix))
     if args.only:
         wanted = {n.strip().lower() for n in args.only.split(",")}
         chosen = [s for s in chosen if s.name.lower() in wanted]
@@ -72,6 +77,8 @@ def main():
         print(f"display {xvfb.display}, sound server {pulse.server}", flush=True)
         for subject in chosen:
             r = results["subjects"].setdefault(subject.name, {})
+            if hasattr(subject, "executable_bytes"):
+                r["executable_bytes"] = subject.executable_bytes()
             steps = [("warm-up", lambda: runner.warm_up(subject, tools, xvfb.display, pulse)),
                      ("startup", lambda: runner.measure_startup(subject, tools, xvfb.display, pulse,
                                                                  args.startups)),
@@ -79,7 +86,7 @@ def main():
                                                           args.keys, args.interval_ms)),
                      ("cpu", lambda: runner.measure_cpu(subject, tools, xvfb.display, pulse,
                                                         args.burst))]
-            if isinstance(subject, subjects.Vorantel):
+            if type(subject) is subjects.Vorantel:
                 steps.append(("clock", lambda: runner.measure_clock(subject, tools, xvfb.display,
                                                                     pulse)))
                 steps.append(("stress", lambda: runner.measure_clock(subject, tools, xvfb.display,

@@ -3,6 +3,7 @@
 #include "lesson/PromptSources.h"
 
 namespace vorantel::design {
+
 namespace {
 
 constexpr Colour kHighlightText = SchemeColour::HighlightText;
@@ -30,7 +31,7 @@ constexpr Control option(int index, Box box)
 constexpr Align L = Align::Left, C = Align::Centre, R = Align::Right;
 using enum Label;
 
-const std::array kTypingControls{
+constexpr std::array kTypingControls{
     label("lblTxt", lblTxt, "", {615, 1440, 8775, 1095}, kPaleYellow, C, 48, true),
     label("lblJpn", lblJpn, "", {1095, 960, 7815, 495}, kOrange, C, 15.75, true),
     label("lblMessage", lblMessage, "", {3975, 240, 2055, 495}, kRed, C, 24),
@@ -62,7 +63,7 @@ const std::array kTypingControls{
     option(6, {1680, 1200, 1335, 495}),
 };
 
-const std::array kResultControls{
+constexpr std::array kResultControls{
     label("Label1", std::nullopt, "タイプミスをした文字", {1230, 360, 2055, 255}, kWhite, C, 9.75),
     Control{.name = "lblResult", .kind = Kind::TextBox, .text = "", .box = {240, 720, 4095, 2205},
             .ink = SchemeColour::WindowBackground, .background = kBlack, .font = {12}},
@@ -70,7 +71,7 @@ const std::array kResultControls{
             .ink = kButtonText, .align = C, .tabOrder = 1},
 };
 
-const std::array kAboutControls{
+constexpr std::array kAboutControls{
     Control{.name = "Shape2", .kind = Kind::Tile, .box = {360, 480, 615, 615}, .ink = kWhite,
             .background = kWhite, .shapeBorderPixels = 1},
     Control{.name = "lblTitle", .kind = Kind::Label, .text = "Vorantel Ver. 1.0", .box = {1200, 600, 3075, 285},
@@ -81,24 +82,23 @@ const std::array kAboutControls{
     Control{.name = "Shape1", .kind = Kind::Outline, .box = {120, 120, 4935, 2175}, .ink = kWhite,
             .shapeBorderPixels = 2},
     Control{.name = "cmdOK", .kind = Kind::Button, .text = "OK", .box = {1793, 1680, 1380, 345},
-            .ink = kButtonText, .align = C, .font = {9.75, false}, .tabOrder = 1},
+            .ink = kButtonText, .align = C, .font = {9.75, false}, .tabOrder = 1, .defaultButton = true,
+            .cancelButton = true},
 };
 
 } // namespace
 
-const std::string_view kMakersNotice = "© 2026 Vorantel 開発チーム";
+constinit const Window kTyping{"frmTyping", "Vorantel Ver. 1.0", 9750, 5655, kBlack, Border::FixedSingle, kTypingControls};
 
-const Window kTyping{"frmTyping", "Vorantel Ver. 1.0", 9750, 5655, kBlack, Border::FixedSingle, kTypingControls};
-
-const std::array<Menu, 2> kTypingMenus{{
+constinit const std::array<Menu, 2> kTypingMenus{{
     {"menuGame", "ゲーム(&G)", {{{"menuGameStart", "始めから(&N)"}, {"menuEnd", "終了(&E)"}}}},
     {"mnuHelp", "ヘルプ(&H)", {{{"mnuVersionInfo", "バージョン情報(&A)"}, {"mnuDispHelpFile", "ヘルプファイルを表示(&H)"}}}},
 }};
 
-const Window kResult{"frmResult", "レッスン結果", 4515, 3735, SchemeColour::MenuText, Border::Sizable,
+constinit const Window kResult{"frmResult", "レッスン結果", 4515, 3735, SchemeColour::MenuText, Border::Sizable,
                      kResultControls};
 
-const Window kAbout{"frmAbout", "バージョン情報", 5220, 2430, kBlack, Border::FixedDialog, kAboutControls};
+constinit const Window kAbout{"frmAbout", "バージョン情報", 5220, 2430, kBlack, Border::FixedDialog, kAboutControls};
 
 const Control* find(const Window& window, std::string_view name)
 {

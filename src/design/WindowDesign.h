@@ -78,6 +78,9 @@ struct Control {
     // Sized to its text from its place (the version window's labels).
     bool autoSize = false;
     int shapeBorderPixels = 0; // a shape's border, in pixels at 96 dpi
+    // The button Enter presses wherever the focus is; the one Esc presses.
+    bool defaultButton = false;
+    bool cancelButton = false;
     // The control it sits in (the options in Frame1); the client area if empty.
     std::string_view parent = {};
 };
@@ -118,7 +121,25 @@ extern const Window kAbout;
 // Where the version window's client area opens, from the screen's top left.
 inline constexpr int kAboutLeft = 2340, kAboutTop = 1935;
 // The maker's notice in lblCopyright.
-extern const std::string_view kMakersNotice;
+inline constexpr std::string_view kMakersNotice = "© 2026 Vorantel 開発チーム";
+
+// The answers of the quit question, whatever language the system speaks.
+inline constexpr std::string_view kYesCaption = "はい(&Y)";
+inline constexpr std::string_view kNoCaption = "いいえ(&N)";
+
+// The result window's text box's own context menu, in this order; an empty
+// caption is a separator line.
+inline constexpr std::array<std::string_view, 8> kTextBoxMenu{
+    "元に戻す(&U)", "", "切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "削除(&D)", "", "すべて選択(&A)"};
+
+// What Show help tells when it cannot show the help file.
+inline constexpr std::string_view kHelpFileName = "vorantel.chm";
+inline constexpr std::string_view kHelpMissing = "ヘルプファイル (vorantel.chm) が見つかりません。";
+inline constexpr std::string_view kHelpUnreadable = "ヘルプファイル (vorantel.chm) を読み込めません。";
+
+// The one box of a fault in the lesson logic, followed by its description;
+// the program ends after it.
+inline constexpr std::string_view kFaultNotice = "内部エラーのため Vorantel を終了します: ";
 
 // The control of that name in the window, or null.
 const Control* find(const Window& window, std::string_view name);

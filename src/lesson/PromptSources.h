@@ -18,7 +18,16 @@ struct ModeInfo {
 };
 
 // Index 0 is optMode 1.
-extern const std::array<ModeInfo, 6> kModes;
+// clang-format off
+inline constexpr std::array<ModeInfo, 6> kModes{{
+    {"cpp", "C, C++用語", "C++のキーワードなどです。1個ぐらい勘違いしてますケド。"},
+    {"face", "顔文字", "顔文字が出てきます。難易度高いです。"},
+    {"rnd1", "英小文字", "英小文字がでたらめに出てきます。なかなか難しいです。"},
+    {"rnd2", "英大小文字と記号", "英小・大文字・記号がでたらめに出てきます。と～っても難しいです。"},
+    {"number", "数字", "ひたすら数字のみを打ちます。テンキーの練習に最適です。"},
+    {"kanji", "難読地名", "読みの難しい地名をローマ字で入力します。"},
+}};
+// clang-format on
 
 extern const std::array<std::string_view, 33> cppWords;
 extern const std::array<std::string_view, 25> faceWords;

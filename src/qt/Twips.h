@@ -5,18 +5,21 @@
 // its proportions.
 #pragma once
 
+#include "design/WindowDesign.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
 namespace vorantel {
 
-inline constexpr int kTwipsPerPixel = 15;
+// Qt's device-independent pixels are those of a 96 dpi screen.
+inline constexpr int kDevicePixelDpi = 96;
 
 // Nearest pixel; halves round up (1058 twips -> 71 px).
 constexpr int twips(int value)
 {
-    return (2 * value + kTwipsPerPixel) / (2 * kTwipsPerPixel);
+    return design::pixels(value, kDevicePixelDpi);
 }
 
 inline QRect twipsRect(int left, int top, int width, int height)

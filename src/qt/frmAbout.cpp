@@ -2,6 +2,7 @@
 
 #include "Appearance.h"
 #include "BaselineLabel.h"
+#include "DesignedWindow.h"
 #include "Icons.h"
 #include "Twips.h"
 
@@ -45,13 +46,13 @@ private:
     bool filled_;
 };
 
-QLabel* whiteLabel(const QString& name, const QString& text, double points, QWidget* parent)
+QLabel* textLabel(const design::Control& design, QWidget* parent)
 {
-    auto* label = new BaselineLabel(text, parent);
-    label->setObjectName(name);
+    auto* label = new BaselineLabel(fromUtf8(design.text), parent);
+    label->setObjectName(fromUtf8(design.name));
     label->setTextFormat(Qt::PlainText);
-    label->setFont(labelFont(points));
-    setTextColour(label, Qt::white);
+    label->setFont(designedFont(design.font));
+    setTextColour(label, designedColour(design.ink));
     label->adjustSize(); // sized to its text
     return label;
 }
@@ -62,38 +63,51 @@ frmAbout::frmAbout(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("バージョン情報"));
+    setObjectName(fromUtf8(design::kAbout.name));
+    setWindowTitle(fromUtf8(design::kAbout.caption));
     setWindowIcon(aboutIcon());
-    setFixedSize(twipsSize(5220, 2430));
-    setBackground(this, Qt::black);
+    setFixedSize(designedClientSize(design::kAbout));
+    setBackground(this, designedColour(design::kAbout.background));
 
-    // Back to front.
-    auto* tile = new Shape(QStringLiteral("Shape2"), 1, true, this);
-    tile->setGeometry(twipsRect(360, 480, 615, 615));
-
-    QLabel* title = whiteLabel(QStringLiteral("lblTitle"), QStringLiteral("Vorantel Ver. 1.0"), 14.25, this);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    title->move(twipsPoint(1200, 600));
-
-    QLabel* notice = whiteLabel(QStringLiteral("lblCopyright"), kMakersNotice, 11.25, this);
-    notice->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    // Sized to its text, centred where the designed box is centred.
-    const QRect designed = twipsRect(1058, 1200, 3105, 225);
-    notice->move(designed.center().x() - notice->width() / 2, designed.top());
-
-    auto* picture = new QLabel(this);
-    picture->setObjectName(QStringLiteral("Image1"));
-    picture->setGeometry(twipsRect(420, 540, 480, 480));
-    picture->setPixmap(aboutPicture());
-
-    auto* frame = new Shape(QStringLiteral("Shape1"), 2, false, this);
-    frame->setGeometry(twipsRect(120, 120, 4935, 2175));
-
-    auto* cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(twipsRect(1793, 1680, 1380, 345));
-    cmdOK->setFont(labelFont(9.75, false));
+    // Back to front, as designed.
+    QPushButton* cmdOK = nullptr;
+    for (const design::Control& design : design::kAbout.controls) {
+        switch (design.kind) {
+        case design::Kind::Tile:
+        case design::Kind::Outline: {
+            auto* shape = new Shape(fromUtf8(design.name), design.shapeBorderPixels,
+                                    design.kind == design::Kind::Tile, this);
+            shape->setGeometry(designedRect(design.box));
+            break;
+        }
+        case design::Kind::Label: {
+            QLabel* label = textLabel(design, this);
+            label->setAlignment(designedAlignment(design.align));
+            // Sized to its text: left-aligned from its place, centred where
+            // the designed box is centred.
+            const QRect box = designedRect(design.box);
+            const int left = design.align == design::Align::Centre ? box.center().x() - label->width() / 2
+                                                                   : box.left();
+            label->move(left, box.top());
+            break;
+        }
+        case design::Kind::Picture: {
+            auto* picture = new QLabel(this);
+            picture->setObjectName(fromUtf8(design.name));
+            picture->setGeometry(designedRect(design.box));
+            picture->setPixmap(aboutPicture());
+            break;
+        }
+        case design::Kind::Button:
+            cmdOK = new QPushButton(fromUtf8(design.text), this);
+            cmdOK->setObjectName(fromUtf8(design.name));
+            cmdOK->setGeometry(designedRect(design.box));
+            cmdOK->setFont(designedFont(design.font));
+            break;
+        default:
+            break;
+        }
+    }
     // Default button for Enter; QDialog makes Esc its cancel: both close.
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -109,7 +123,7 @@ void frmAbout::showEvent(QShowEvent* event)
         // client area's top-left corner.
         const QScreen* screen = this->screen();
         const QPoint origin = screen != nullptr ? screen->geometry().topLeft() : QPoint();
-        setGeometry(QRect(origin + twipsPoint(2340, 1935), size()));
+        setGeometry(QRect(origin + twipsPoint(design::kAboutLeft, design::kAboutTop), size()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "frmResult.h"
 
 #include "Appearance.h"
+#include "DesignedWindow.h"
 #include "BaselineLabel.h"
 #include "Icons.h"
 #include "KeyText.h"
@@ -33,41 +34,42 @@ frmResult::frmResult(const MissTally& tally, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint)
 {
-    setObjectName(QStringLiteral("frmResult"));
-    setWindowTitle(QStringLiteral("レッスン結果"));
+    setObjectName(fromUtf8(design::kResult.name));
+    setWindowTitle(fromUtf8(design::kResult.caption));
     setWindowIcon(programIcon());
-    resize(twipsSize(4515, 3735));
-    // The system menu-text colour: black in the standard scheme.
-    setBackground(this, schemeColour(QPalette::WindowText));
+    resize(designedClientSize(design::kResult));
+    setBackground(this, designedColour(design::kResult.background));
 
-    auto* caption = new BaselineLabel(QStringLiteral("タイプミスをした文字"), this);
-    caption->setObjectName(QStringLiteral("Label1"));
-    caption->setGeometry(twipsRect(1230, 360, 2055, 255));
-    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    caption->setFont(labelFont(9.75));
-    setTextColour(caption, Qt::white);
+    const design::Control& captionDesign = designed(design::kResult, "Label1");
+    auto* caption = new BaselineLabel(fromUtf8(captionDesign.text), this);
+    caption->setObjectName(fromUtf8(captionDesign.name));
+    caption->setGeometry(designedRect(captionDesign.box));
+    caption->setAlignment(designedAlignment(captionDesign.align));
+    caption->setFont(designedFont(captionDesign.font));
+    setTextColour(caption, designedColour(captionDesign.ink));
 
+    const design::Control& resultDesign = designed(design::kResult, "lblResult");
     lblResult_ = new QPlainTextEdit(this);
-    lblResult_->setObjectName(QStringLiteral("lblResult"));
-    lblResult_->setGeometry(twipsRect(240, 720, 4095, 2205));
-    lblResult_->setFont(labelFont(12));
+    lblResult_->setObjectName(fromUtf8(resultDesign.name));
+    lblResult_->setGeometry(designedRect(resultDesign.box));
+    lblResult_->setFont(designedFont(resultDesign.font));
     lblResult_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lblResult_->setTabChangesFocus(true);
     lblResult_->setAttribute(Qt::WA_InputMethodEnabled, false);
     {
         QPalette palette = lblResult_->palette();
-        palette.setColor(QPalette::Base, Qt::black);
-        // The system window-background colour: white in the standard scheme.
-        palette.setColor(QPalette::Text, schemeColour(QPalette::Base));
+        palette.setColor(QPalette::Base, designedColour(resultDesign.background.value_or(design::kBlack)));
+        palette.setColor(QPalette::Text, designedColour(resultDesign.ink));
         lblResult_->setPalette(palette);
     }
     lblResult_->setPlainText(QString::fromStdString(buildReport(tally)));
     lblResult_->installEventFilter(this);
 
-    cmdOk_ = new QPushButton(QStringLiteral("OK"), this);
-    cmdOk_->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk_->setGeometry(twipsRect(1650, 3120, 1215, 375));
-    cmdOk_->setFont(defaultFont());
+    const design::Control& okDesign = designed(design::kResult, "cmdOk");
+    cmdOk_ = new QPushButton(fromUtf8(okDesign.text), this);
+    cmdOk_->setObjectName(fromUtf8(okDesign.name));
+    cmdOk_->setGeometry(designedRect(okDesign.box));
+    cmdOk_->setFont(designedFont(okDesign.font));
     // Neither default nor cancel: Enter and Space act on it only while it
     // holds the focus, as it does when the window opens. (An auto-default
     // button would become the dialog's default the first time it is focused.)

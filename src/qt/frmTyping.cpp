@@ -8,7 +8,7 @@
 #include "ModeOption.h"
 #include "ShowHelp.h"
 #include "Twips.h"
-#include "TypingLayout.h"
+#include "DesignedWindow.h"
 #include "frmAbout.h"
 #include "lesson/PromptSources.h"
 
@@ -25,35 +25,21 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace vorantel {
 namespace {
 
-QColor inkColour(Ink ink)
+// The controls of one kind, in the design's order.
+std::vector<const design::Control*> designedOf(design::Kind kind)
 {
-    switch (ink) {
-    case Ink::HighlightText:
-        return schemeColour(QPalette::HighlightedText);
-    case Ink::ButtonText:
-        return schemeColour(QPalette::ButtonText);
-    case Ink::PaleYellow:
-        return {255, 255, 128};
-    case Ink::Orange:
-        return {255, 128, 0};
-    case Ink::Red:
-        return {255, 0, 0};
+    std::vector<const design::Control*> found;
+    for (const design::Control& control : design::kTyping.controls) {
+        if (control.kind == kind) found.push_back(&control);
     }
-    return {};
-}
-
-// optMode 1 to 6 inside Frame1, two columns of three.
-constexpr QPoint kOptionPlaces[] = {{240, 240}, {1680, 240}, {240, 720}, {1680, 720}, {240, 1200}, {1680, 1200}};
-
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return found;
 }
 
 } // namespace
@@ -62,16 +48,16 @@ frmTyping::frmTyping(SoundPlayer& sound, RandomSource& random, std::chrono::mill
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(QStringLiteral("frmTyping"));
-    setWindowTitle(QStringLiteral("Vorantel Ver. 1.0"));
+    setObjectName(fromUtf8(design::kTyping.name));
+    setWindowTitle(fromUtf8(design::kTyping.caption));
     setWindowIcon(programIcon());
     // Romaji keys arrive as plain characters even with a Japanese IME on.
     setAttribute(Qt::WA_InputMethodEnabled, false);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(twipsSize(9750, 5655));
-    setBackground(client, Qt::black);
+    client->setFixedSize(designedClientSize(design::kTyping));
+    setBackground(client, designedColour(design::kTyping.background));
     setCentralWidget(client);
     buildControls(client);
     buildModeFrame(client);
@@ -81,7 +67,7 @@ frmTyping::frmTyping(SoundPlayer& sound, RandomSource& random, std::chrono::mill
 
     controls_.tmrStart = new QTimer(this);
     controls_.tmrStart->setObjectName(QStringLiteral("tmrStart"));
-    controls_.tmrStart->setInterval(tickInterval);
+    controls_.tmrStart->setInterval(tickInterval); // design::kClockIntervalMs in the game
     controls_.tmrStart->setTimerType(Qt::PreciseTimer);
     connect(controls_.tmrStart, &QTimer::timeout, this, &frmTyping::tmrStart_Timer);
 
@@ -101,22 +87,22 @@ frmTyping::~frmTyping() = default;
 
 void frmTyping::buildControls(QWidget* client)
 {
-    for (const LabelLayout& design : kTypingLabels) {
-        auto* label = new BaselineLabel(QString::fromUtf8(design.text), client);
-        label->setObjectName(QString::fromLatin1(design.name));
-        label->setGeometry(twipsRect(design.left, design.top, design.width, design.height));
+    for (const design::Control* design : designedOf(design::Kind::Label)) {
+        auto* label = new BaselineLabel(fromUtf8(design->text), client);
+        label->setObjectName(fromUtf8(design->name));
+        label->setGeometry(designedRect(design->box));
         label->setTextFormat(Qt::PlainText);
-        label->setAlignment(design.alignment);
-        label->setFont(labelFont(design.points));
-        setTextColour(label, inkColour(design.ink));
-        if (design.opaque) {
-            setBackground(label, schemeColour(QPalette::HighlightedText));
+        label->setAlignment(designedAlignment(design->align));
+        label->setFont(designedFont(design->font));
+        setTextColour(label, designedColour(design->ink));
+        if (design->background) {
+            setBackground(label, designedColour(*design->background));
         }
-        if (design.border) {
+        if (design->border) {
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             label->setLineWidth(1);
         }
-        if (design.field == Label::lblTime) {
+        if (design->field == Label::lblTime) {
             // "60" is wider in IPA P Gothic than the designed box; the label
             // grows to the left, away from its right-aligned edge, rather
             // than cut the first digit.
@@ -124,21 +110,22 @@ void frmTyping::buildControls(QWidget* client)
             box.setLeft(std::min(box.left(), box.right() - label->fontMetrics().horizontalAdvance(label->text())));
             label->setGeometry(box);
         }
-        if (design.field) {
-            controls_.labels[static_cast<std::size_t>(*design.field)] = label;
+        if (design->field) {
+            controls_.labels[static_cast<std::size_t>(*design->field)] = label;
         }
     }
 
-    controls_.cmdStart = new QPushButton(QStringLiteral("開始"), client);
-    controls_.cmdStart->setObjectName(QStringLiteral("cmdStart"));
-    controls_.cmdStart->setGeometry(twipsRect(1395, 4470, 1455, 375));
-    controls_.cmdStart->setToolTip(QStringLiteral("頑張ってね～。"));
+    const auto makeButton = [client](std::string_view name) {
+        const design::Control& design = designed(design::kTyping, name);
+        auto* made = new QPushButton(fromUtf8(design.text), client);
+        made->setObjectName(fromUtf8(design.name));
+        made->setGeometry(designedRect(design.box));
+        made->setToolTip(fromUtf8(design.toolTip));
+        return made;
+    };
+    controls_.cmdStart = makeButton("cmdStart");
     connect(controls_.cmdStart, &QPushButton::clicked, this, &frmTyping::cmdStart_Click);
-
-    controls_.cmdEnd = new QPushButton(QStringLiteral("終了"), client);
-    controls_.cmdEnd->setObjectName(QStringLiteral("cmdEnd"));
-    controls_.cmdEnd->setGeometry(twipsRect(3075, 4470, 1455, 375));
-    controls_.cmdEnd->setToolTip(QStringLiteral("もう終わりなの？"));
+    controls_.cmdEnd = makeButton("cmdEnd");
     connect(controls_.cmdEnd, &QPushButton::clicked, this, &frmTyping::cmdEnd_Click);
 
     for (QPushButton* button : {controls_.cmdStart, controls_.cmdEnd}) {
@@ -151,29 +138,27 @@ void frmTyping::buildControls(QWidget* client)
 
 void frmTyping::buildModeFrame(QWidget* client)
 {
-    const QColor highlight3d = schemeColour(QPalette::Light);
-
-    auto* frame = new QGroupBox(QStringLiteral("ゲームモード"), client);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    frame->setGeometry(twipsRect(5940, 2880, 3135, 1935));
-    frame->setFont(labelFont(9));
-    frame->setToolTip(QStringLiteral("お好きなモードを選択してください。"));
-    setTextColour(frame, highlight3d);
-    setBackground(frame, Qt::black);
+    const design::Control& frameDesign = designed(design::kTyping, "Frame1");
+    auto* frame = new QGroupBox(fromUtf8(frameDesign.text), client);
+    frame->setObjectName(fromUtf8(frameDesign.name));
+    frame->setGeometry(designedRect(frameDesign.box));
+    frame->setFont(designedFont(frameDesign.font));
+    frame->setToolTip(fromUtf8(frameDesign.toolTip));
+    setTextColour(frame, designedColour(frameDesign.ink));
+    setBackground(frame, designedColour(frameDesign.background.value_or(design::kBlack)));
 
     optModeGroup_ = new QButtonGroup(this);
     optModeGroup_->setExclusive(true);
-    for (int index = kFirstMode; index <= kLastMode; ++index) {
-        const ModeInfo& mode = kModes[static_cast<std::size_t>(index - kFirstMode)];
-        const QPoint place = kOptionPlaces[index - kFirstMode];
-        auto* option = new ModeOption(fromView(mode.caption), frame);
-        option->setObjectName(QStringLiteral("optMode%1").arg(index));
-        option->setGeometry(twipsRect(place.x(), place.y(), 1335, 495));
-        option->setToolTip(fromView(mode.toolTip));
-        option->setFont(defaultFont());
+    for (const design::Control* design : designedOf(design::Kind::Option)) {
+        const int index = design->optionIndex;
+        auto* option = new ModeOption(fromUtf8(design->text), frame);
+        option->setObjectName(fromUtf8(design->name));
+        option->setGeometry(designedRect(design->box));
+        option->setToolTip(fromUtf8(design->toolTip));
+        option->setFont(designedFont(design->font));
         option->setFocusPolicy(Qt::StrongFocus);
-        setTextColour(option, highlight3d);
-        setBackground(option, Qt::black);
+        setTextColour(option, designedColour(design->ink));
+        setBackground(option, designedColour(design->background.value_or(design::kBlack)));
         optModeGroup_->addButton(option, index);
         controls_.optMode[static_cast<std::size_t>(index - kFirstMode)] = option;
     }
@@ -181,11 +166,17 @@ void frmTyping::buildModeFrame(QWidget* client)
     // or an arrow key moving through the group.
     connect(optModeGroup_, &QButtonGroup::idClicked, this, &frmTyping::optMode_Click);
 
-    QWidget::setTabOrder(controls_.cmdStart, controls_.cmdEnd);
-    QWidget* previous = controls_.cmdEnd;
-    for (QRadioButton* option : controls_.optMode) {
-        QWidget::setTabOrder(previous, option);
-        previous = option;
+    // The keyboard order of the design.
+    std::vector<const design::Control*> order;
+    for (const design::Control& control : design::kTyping.controls) {
+        if (control.tabOrder > 0) order.push_back(&control);
+    }
+    std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->tabOrder < b->tabOrder; });
+    QWidget* previous = nullptr;
+    for (const design::Control* control : order) {
+        auto* widget = findChild<QWidget*>(fromUtf8(control->name));
+        if (previous && widget) QWidget::setTabOrder(previous, widget);
+        if (widget) previous = widget;
     }
 }
 
@@ -194,23 +185,22 @@ void frmTyping::buildMenus()
     QMenuBar* bar = menuBar();
     bar->setFocusPolicy(Qt::NoFocus);
 
-    QMenu* menuGame = bar->addMenu(QStringLiteral("ゲーム(&G)"));
-    menuGame->setObjectName(QStringLiteral("menuGame"));
-    QAction* menuGameStart = menuGame->addAction(QStringLiteral("始めから(&N)"));
-    menuGameStart->setObjectName(QStringLiteral("menuGameStart"));
-    connect(menuGameStart, &QAction::triggered, this, &frmTyping::menuGameStart_Click);
-    QAction* menuEnd = menuGame->addAction(QStringLiteral("終了(&E)"));
-    menuEnd->setObjectName(QStringLiteral("menuEnd"));
-    connect(menuEnd, &QAction::triggered, this, &frmTyping::menuEnd_Click);
-
-    QMenu* mnuHelp = bar->addMenu(QStringLiteral("ヘルプ(&H)"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* mnuVersionInfo = mnuHelp->addAction(QStringLiteral("バージョン情報(&A)"));
-    mnuVersionInfo->setObjectName(QStringLiteral("mnuVersionInfo"));
-    connect(mnuVersionInfo, &QAction::triggered, this, &frmTyping::mnuVersionInfo_Click);
-    QAction* mnuDispHelpFile = mnuHelp->addAction(QStringLiteral("ヘルプファイルを表示(&H)"));
-    mnuDispHelpFile->setObjectName(QStringLiteral("mnuDispHelpFile"));
-    connect(mnuDispHelpFile, &QAction::triggered, this, &frmTyping::mnuDispHelpFile_Click);
+    using Handler = void (frmTyping::*)();
+    const std::map<std::string_view, Handler> handlers{
+        {"menuGameStart", &frmTyping::menuGameStart_Click},
+        {"menuEnd", &frmTyping::menuEnd_Click},
+        {"mnuVersionInfo", &frmTyping::mnuVersionInfo_Click},
+        {"mnuDispHelpFile", &frmTyping::mnuDispHelpFile_Click},
+    };
+    for (const design::Menu& designMenu : design::kTypingMenus) {
+        QMenu* menu = bar->addMenu(fromUtf8(designMenu.caption));
+        menu->setObjectName(fromUtf8(designMenu.name));
+        for (const design::MenuItem& item : designMenu.items) {
+            QAction* action = menu->addAction(fromUtf8(item.caption));
+            action->setObjectName(fromUtf8(item.name));
+            connect(action, &QAction::triggered, this, handlers.at(item.name));
+        }
+    }
 }
 
 template <class Call> void frmTyping::guarded(Call&& call)

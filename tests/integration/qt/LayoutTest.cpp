@@ -3,6 +3,8 @@
 // access keys, and the window flags.
 #include "WindowRig.h"
 
+#include "design/WindowDesign.h"
+
 #include "lesson/MissTally.h"
 #include "support/ExpectedTexts.h"
 #include "qt/BaselineLabel.h"
@@ -38,6 +40,17 @@ QRect px(int left, int top, int width, int height)
 {
     // 15 twips to the pixel at 96 dpi, to the nearest pixel.
     return {(left + 7) / 15, (top + 7) / 15, (width + 7) / 15, (height + 7) / 15};
+}
+
+// One row per designed control of window, with its box in px at 96 dpi;
+// without sizedToText, the labels sized to their text are left to their own test.
+void addDesignedRows(const design::Window& window, bool sizedToText = true)
+{
+    for (const design::Control& control : window.controls) {
+        if (control.autoSize && !sizedToText) continue;
+        const design::Box& box = control.box;
+        QTest::newRow(control.name.data()) << qt(control.name) << px(box.left, box.top, box.width, box.height);
+    }
 }
 
 QWidget* child(QWidget* window, const QString& name)
@@ -112,32 +125,12 @@ void LayoutTest::mainWindowGeometry_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("expected");
-    // Designed twips; the options are measured inside Frame1.
-    QTest::newRow("lblTxt") << "lblTxt" << px(615, 1440, 8775, 1095);
-    QTest::newRow("lblJpn") << "lblJpn" << px(1095, 960, 7815, 495);
-    QTest::newRow("lblMessage") << "lblMessage" << px(3975, 240, 2055, 495);
-    QTest::newRow("Label2") << "Label2" << px(1380, 2910, 1335, 255);
-    QTest::newRow("lbltimePoint") << "lbltimePoint" << px(3465, 2760, 240, 375);
-    QTest::newRow("lblTime2") << "lblTime2" << px(3615, 2790, 255, 375);
-    QTest::newRow("Label6") << "Label6" << px(4035, 2910, 375, 255);
-    QTest::newRow("Label1") << "Label1" << px(675, 3510, 855, 255);
-    QTest::newRow("Label3") << "Label3" << px(1875, 3510, 855, 255);
-    QTest::newRow("Label5") << "Label5" << px(2955, 3510, 855, 255);
-    QTest::newRow("Label4") << "Label4" << px(4035, 3510, 855, 255);
-    QTest::newRow("lblTotal") << "lblTotal" << px(675, 3870, 855, 255);
-    QTest::newRow("lblTrue") << "lblTrue" << px(1875, 3870, 855, 255);
-    QTest::newRow("lblFalse") << "lblFalse" << px(2955, 3870, 855, 255);
-    QTest::newRow("lblSpeed") << "lblSpeed" << px(4035, 3870, 855, 255);
-    QTest::newRow("Label7") << "Label7" << px(4980, 3960, 720, 255);
-    QTest::newRow("cmdStart") << "cmdStart" << px(1395, 4470, 1455, 375);
-    QTest::newRow("cmdEnd") << "cmdEnd" << px(3075, 4470, 1455, 375);
-    QTest::newRow("Frame1") << "Frame1" << px(5940, 2880, 3135, 1935);
-    QTest::newRow("optMode1") << "optMode1" << px(240, 240, 1335, 495);
-    QTest::newRow("optMode2") << "optMode2" << px(1680, 240, 1335, 495);
-    QTest::newRow("optMode3") << "optMode3" << px(240, 720, 1335, 495);
-    QTest::newRow("optMode4") << "optMode4" << px(1680, 720, 1335, 495);
-    QTest::newRow("optMode5") << "optMode5" << px(240, 1200, 1335, 495);
-    QTest::newRow("optMode6") << "optMode6" << px(1680, 1200, 1335, 495);
+    // The design table's twips; the options are measured inside Frame1.
+    for (const design::Control& control : design::kTyping.controls) {
+        const design::Box& box = control.box;
+        if (control.name == "lblTime") continue; // grows to the left: countersAreWhiteBoxes…
+        QTest::newRow(control.name.data()) << qt(control.name) << px(box.left, box.top, box.width, box.height);
+    }
 }
 
 void LayoutTest::mainWindowGeometry()
@@ -159,45 +152,27 @@ void LayoutTest::mainWindowLabels_data()
     QTest::addColumn<double>("points");
     QTest::addColumn<int>("alignment");
     QTest::addColumn<QColor>("colour");
-    const QColor highlightText = colourRole(QPalette::HighlightedText);
-    const QColor buttonText = colourRole(QPalette::ButtonText);
-    const int left = Qt::AlignLeft;
-    const int right = Qt::AlignRight;
-    const int centre = Qt::AlignHCenter;
-    QTest::newRow("lblTxt") << "lblTxt"
-                            << "" << 48.0 << centre << QColor(255, 255, 128);
-    QTest::newRow("lblJpn") << "lblJpn"
-                            << "" << 15.75 << centre << QColor(255, 128, 0);
-    QTest::newRow("lblMessage") << "lblMessage"
-                                << "" << 24.0 << centre << QColor(255, 0, 0);
-    QTest::newRow("Label2") << "Label2"
-                            << "残り時間" << 12.0 << right << highlightText;
-    QTest::newRow("lblTime") << "lblTime"
-                             << "60" << 24.0 << right << highlightText;
-    QTest::newRow("lbltimePoint") << "lbltimePoint"
-                                  << "．" << 18.0 << left << highlightText;
-    QTest::newRow("lblTime2") << "lblTime2"
-                              << "0" << 18.0 << left << highlightText;
-    QTest::newRow("Label6") << "Label6"
-                            << "秒" << 12.0 << left << highlightText;
-    QTest::newRow("Label1") << "Label1"
-                            << "タイプ数" << 9.0 << centre << highlightText;
-    QTest::newRow("Label3") << "Label3"
-                            << "正解数" << 9.0 << centre << highlightText;
-    QTest::newRow("Label5") << "Label5"
-                            << "ミス数" << 9.0 << centre << highlightText;
-    QTest::newRow("Label4") << "Label4"
-                            << "速度" << 9.0 << centre << highlightText;
-    QTest::newRow("lblTotal") << "lblTotal"
-                              << "0" << 9.75 << centre << buttonText;
-    QTest::newRow("lblTrue") << "lblTrue"
-                             << "0" << 9.75 << centre << buttonText;
-    QTest::newRow("lblFalse") << "lblFalse"
-                              << "0" << 9.75 << centre << buttonText;
-    QTest::newRow("lblSpeed") << "lblSpeed"
-                              << "0" << 9.75 << centre << buttonText;
-    QTest::newRow("Label7") << "Label7"
-                            << "文字/分" << 9.0 << left << highlightText;
+    const auto colourOf = [](const design::Colour& colour) {
+        if (const Rgb* rgb = std::get_if<Rgb>(&colour)) return QColor(rgb->r, rgb->g, rgb->b);
+        switch (std::get<design::SchemeColour>(colour)) {
+        case design::SchemeColour::HighlightText:
+            return colourRole(QPalette::HighlightedText);
+        case design::SchemeColour::ButtonText:
+            return colourRole(QPalette::ButtonText);
+        default:
+            return QColor();
+        }
+    };
+    const auto alignmentOf = [](design::Align align) {
+        return align == design::Align::Left ? int(Qt::AlignLeft)
+               : align == design::Align::Right ? int(Qt::AlignRight)
+                                               : int(Qt::AlignHCenter);
+    };
+    for (const design::Control& control : design::kTyping.controls) {
+        if (control.kind != design::Kind::Label) continue;
+        QTest::newRow(control.name.data()) << qt(control.name) << qt(control.text) << control.font.points
+                                           << alignmentOf(control.align) << colourOf(control.ink);
+    }
 }
 
 void LayoutTest::mainWindowLabels()
@@ -239,8 +214,10 @@ void LayoutTest::countersAreWhiteBoxesAndPromptsHaveBorders()
     // The seconds keep their right edge; the box grows left so that "60"
     // is not cut in IPA P Gothic.
     const QLabel* seconds = rig.label("lblTime");
-    QCOMPARE(seconds->geometry().right(), px(2940, 2700, 495, 495).right());
-    QCOMPARE(seconds->geometry().top(), px(2940, 2700, 495, 495).top());
+    const design::Box& designed = design::find(design::kTyping, "lblTime")->box;
+    const QRect box = px(designed.left, designed.top, designed.width, designed.height);
+    QCOMPARE(seconds->geometry().right(), box.right());
+    QCOMPARE(seconds->geometry().top(), box.top());
     QVERIFY(seconds->width() >= seconds->fontMetrics().horizontalAdvance(QStringLiteral("60")));
     QVERIFY(seconds->geometry().left() > rig.label("Label2")->geometry().right());
 }
@@ -533,9 +510,7 @@ void LayoutTest::resultWindowLayout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("Label1") << "Label1" << px(1230, 360, 2055, 255);
-    QTest::newRow("lblResult") << "lblResult" << px(240, 720, 4095, 2205);
-    QTest::newRow("cmdOk") << "cmdOk" << px(1650, 3120, 1215, 375);
+    addDesignedRows(design::kResult);
 }
 
 void LayoutTest::resultWindowLayout()
@@ -601,10 +576,7 @@ void LayoutTest::versionWindowLayout_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("expected");
-    QTest::newRow("Shape2") << "Shape2" << px(360, 480, 615, 615);
-    QTest::newRow("Image1") << "Image1" << px(420, 540, 480, 480);
-    QTest::newRow("Shape1") << "Shape1" << px(120, 120, 4935, 2175);
-    QTest::newRow("cmdOK") << "cmdOK" << px(1793, 1680, 1380, 345);
+    addDesignedRows(design::kAbout, /*sizedToText=*/false);
 }
 
 void LayoutTest::versionWindowLayout()
@@ -645,7 +617,9 @@ void LayoutTest::versionWindowLook()
     QCOMPARE(notice->font().pointSizeF(), 11.25);
     QCOMPARE(notice->size(), notice->sizeHint());
     QCOMPARE(notice->y(), 80);
-    QVERIFY(std::abs(notice->geometry().center().x() - px(1058, 1200, 3105, 225).center().x()) <= 1);
+    const design::Box& noticeBox = design::find(design::kAbout, "lblCopyright")->box;
+    QVERIFY(std::abs(notice->geometry().center().x() -
+                     px(noticeBox.left, noticeBox.top, noticeBox.width, noticeBox.height).center().x()) <= 1);
     for (const QLabel* label : {title, notice}) {
         QVERIFY(label->font().bold());
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));

@@ -1,12 +1,10 @@
 // Every desktop icon is the program's own drawing with each pixel repeated
 // as a whole block, colour for colour, so no size is blurred or redrawn; and
-// the Windows icon file holds the two drawings exactly.
+// the two Windows icon files hold their drawings exactly.
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -79,20 +77,22 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // Read with Qt's own XPM and ICO readers, not the build tool's code.
+    void windowsIconHoldsBothDrawings_data()
+    {
+        QTest::addColumn<QString>("ico");
+        QTest::addColumn<QString>("drawing");
+        QTest::newRow("program icon") << QStringLiteral(VORANTEL_PROGRAM_ICON) << QStringLiteral("program");
+        QTest::newRow("version window icon") << QStringLiteral(VORANTEL_ABOUT_ICON) << QStringLiteral("about");
+    }
+
     void windowsIconHoldsBothDrawings()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString ico = dir.filePath(QStringLiteral("vorantel.ico"));
-        QProcess tool;
-        tool.start(QStringLiteral(VORANTEL_RENDER_ICON), {QStringLiteral("ico"), ico, drawing(16), drawing(32)});
-        QVERIFY(tool.waitForFinished(60000));
-        QCOMPARE(tool.exitCode(), 0);
-
+        QFETCH(QString, ico);
+        QFETCH(QString, drawing);
         QFile file(ico);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray header = file.read(6);
-        QCOMPARE(header, QByteArray("\0\0\1\0\2\0", 6)); // icon file, two images
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(ico));
+        QCOMPARE(file.read(6), QByteArray("\0\0\1\0\2\0", 6)); // icon file, two images
 
         if (!QImageReader::supportedImageFormats().contains("ico"))
             QSKIP("Qt's ico image format plugin is not installed");
@@ -102,7 +102,11 @@ private slots:
             QVERIFY(reader.jumpToImage(size == 16 ? 0 : 1));
             const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
             QCOMPARE(image.size(), QSize(size, size));
-            QVERIFY2(firstDifference(image, loadArgb(drawing(size)), 1).isEmpty(), qPrintable(QString::number(size)));
+            const QString path = QStringLiteral(VORANTEL_ICON_SOURCE_DIR "/%1-%2.xpm").arg(drawing).arg(size);
+            const QImage source = loadArgb(path);
+            QVERIFY2(!source.isNull(), qPrintable(path));
+            const QString difference = firstDifference(image, source, 1);
+            QVERIFY2(difference.isEmpty(), qPrintable(path + QStringLiteral(": ") + difference));
         }
     }
 };

@@ -9,7 +9,7 @@
 #include "XvfbServer.h"
 #include "support/FontConfig.h"
 #include "qt/Twips.h"
-#include "qt/TypingLayout.h"
+#include "design/WindowDesign.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -28,17 +28,17 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTitle = "Vorantel Ver. 1.0";
 // The client area is 9750 x 5655 twips, 650 x 377 px at 96 dpi; the menu bar
-// sits above it. Places of the labels in it, in px, from the window's own
-// layout table.
+// sits above it. Places of the labels in it, in px, from the windows' design
+// table.
 constexpr int kClientHeight = 377;
 struct Box {
     int x, y, w, h;
 };
 Box boxOf(const char* name)
 {
-    const LabelLayout* label = findTypingLabel(name);
+    const design::Control* label = design::find(design::kTyping, name);
     if (label == nullptr) throw std::logic_error(std::string("no label ") + name);
-    return {twips(label->left), twips(label->top), twips(label->width), twips(label->height)};
+    return {twips(label->box.left), twips(label->box.top), twips(label->box.width), twips(label->box.height)};
 }
 const Box kPrompt = boxOf("lblTxt");
 const Box kTotal = boxOf("lblTotal");

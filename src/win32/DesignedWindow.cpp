@@ -1,0 +1,488 @@
+#include "DesignedWindow.h"
+
+#include "ControlIds.h"
+#include "Fault.h"
+#include "Text.h"
+
+#include <commctrl.h>
+#include <uxtheme.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace vorantel::win32 {
+namespace {
+
+std::vector<HWND>& programWindows()
+{
+    static std::vector<HWND> windows;
+    return windows;
+}
+
+bool isPainted(design::Kind kind)
+{
+    return kind == design::Kind::Tile || kind == design::Kind::Outline || kind == design::Kind::Picture;
+}
+
+DWORD alignStyle(design::Align align)
+{
+    switch (align) {
+    case design::Align::Left:
+        return SS_LEFT;
+    case design::Align::Centre:
+        return SS_CENTER;
+    case design::Align::Right:
+        return SS_RIGHT;
+    }
+    return SS_LEFT;
+}
+
+} // namespace
+
+DesignedWindow::DesignedWindow(HINSTANCE instance, const design::Window& design)
+    : instance_(instance), design_(design), children_(design.controls.size(), nullptr), inks_(design.controls.size())
+{}
+
+DesignedWindow::~DesignedWindow()
+{
+    if (hwnd_) DestroyWindow(hwnd_);
+    for (HICON icon : {bigIcon_, smallIcon_, picture_}) {
+        if (icon) DestroyIcon(icon);
+    }
+}
+
+bool DesignedWindow::isProgramWindow(HWND hwnd)
+{
+    const auto& windows = programWindows();
+    return std::find(windows.begin(), windows.end(), hwnd) != windows.end();
+}
+
+void DesignedWindow::registerClass(HINSTANCE instance, const wchar_t* name)
+{
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(instance, name, &existing)) return;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = name;
+    RegisterClassExW(&windowClass);
+}
+
+void DesignedWindow::create(HWND owner, DWORD style, DWORD exStyle, HMENU menu, int iconId)
+{
+    const std::wstring className = widen(design_.name);
+    registerClass(instance_, className.c_str());
+    iconId_ = iconId;
+    CreateWindowExW(exStyle, className.c_str(), widen(design_.caption).c_str(), style | WS_CLIPCHILDREN, 0, 0, 100, 100,
+                    owner, menu, instance_, this);
+    if (!hwnd_) return;
+    dpi_ = GetDpiForWindow(hwnd_);
+    fonts_ = std::make_unique<Fonts>(dpi_);
+    createControls();
+    createToolTips();
+    loadIcons();
+    sizeToDesign();
+    layout();
+}
+
+LRESULT CALLBACK DesignedWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<DesignedWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (message == WM_NCCREATE) {
+        self = static_cast<DesignedWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        self->hwnd_ = hwnd;
+        programWindows().push_back(hwnd);
+    }
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        auto& windows = programWindows();
+        windows.erase(std::remove(windows.begin(), windows.end(), hwnd), windows.end());
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        self->hwnd_ = nullptr;
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    try {
+        return self->handle(message, wParam, lParam);
+    } catch (const std::exception& fault) {
+        // No exception may unwind through Windows' own frames: a handler
+        // that failed leaves state that can no longer be trusted.
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            reportFault(nullptr, fault);
+        }
+        PostQuitMessage(kFaultExitCode);
+        return 0;
+    }
+}
+
+HWND DesignedWindow::control(std::size_t position) const
+{
+    return position < children_.size() ? children_[position] : nullptr;
+}
+
+HWND DesignedWindow::control(std::string_view name) const
+{
+    for (std::size_t position = 0; position < design_.controls.size(); ++position) {
+        if (design_.controls[position].name == name) return children_[position];
+    }
+    return nullptr;
+}
+
+std::size_t DesignedWindow::positionOf(HWND child) const
+{
+    if (!child) return std::string_view::npos;
+    const auto found = std::find(children_.begin(), children_.end(), child);
+    return found == children_.end() ? std::string_view::npos : static_cast<std::size_t>(found - children_.begin());
+}
+
+void DesignedWindow::createControls()
+{
+    const auto& controls = design_.controls;
+    // Creation order is the keyboard order: first the controls the table
+    // orders, then the others, so that Tab walks them as designed. The frame
+    // comes after its options and so lies beneath them.
+    std::vector<std::size_t> order(controls.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&controls](std::size_t a, std::size_t b) {
+        const int left = controls[a].tabOrder, right = controls[b].tabOrder;
+        return left != 0 && (right == 0 || left < right);
+    });
+    for (const std::size_t position : order) {
+        const design::Control& control = controls[position];
+        if (isPainted(control.kind)) continue;
+        const wchar_t* windowClass = L"STATIC";
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
+        DWORD exStyle = 0;
+        switch (control.kind) {
+        case design::Kind::Label:
+            style |= WS_GROUP | SS_NOPREFIX | alignStyle(control.align);
+            if (control.border) exStyle |= WS_EX_STATICEDGE;
+            break;
+        case design::Kind::Button:
+            windowClass = L"BUTTON";
+            style |= WS_GROUP | WS_TABSTOP | (control.defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            break;
+        case design::Kind::Option:
+            windowClass = L"BUTTON";
+            // One group of six; the checked one holds the group's tab stop. A
+            // caption too long for its line goes on to a second.
+            style |=
+                BS_AUTORADIOBUTTON | BS_MULTILINE | (control.optionIndex == kFirstMode ? WS_GROUP | WS_TABSTOP : 0);
+            break;
+        case design::Kind::Frame:
+            windowClass = L"BUTTON";
+            style |= WS_GROUP | BS_GROUPBOX;
+            break;
+        case design::Kind::TextBox:
+            windowClass = L"EDIT";
+            style |= WS_GROUP | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL;
+            exStyle |= WS_EX_CLIENTEDGE;
+            break;
+        default:
+            break;
+        }
+        HWND child =
+            CreateWindowExW(exStyle, windowClass, widen(control.text).c_str(), style, 0, 0, 0, 0, hwnd_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(position))), instance_, nullptr);
+        if (control.kind == design::Kind::Option) {
+            // Drawn plainly, so their text takes the designed colour.
+            SetWindowTheme(child, L"", L"");
+        }
+        if (control.kind == design::Kind::Frame) {
+            SetWindowSubclass(child, frameProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        }
+        if (control.kind == design::Kind::Label && !control.background) {
+            SetWindowSubclass(child, clearLabelProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        }
+        children_[position] = child;
+    }
+}
+
+void DesignedWindow::createToolTips()
+{
+    const auto& controls = design_.controls;
+    if (std::none_of(controls.begin(), controls.end(), [](const auto& c) { return !c.toolTip.empty(); })) return;
+    toolTips_ =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance_, nullptr);
+    for (std::size_t position = 0; position < controls.size(); ++position) {
+        const design::Control& control = controls[position];
+        if (control.toolTip.empty() || !children_[position]) continue;
+        std::wstring text = widen(control.toolTip);
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = hwnd_;
+        tool.lpszText = text.data();
+        if (control.kind == design::Kind::Frame) {
+            // A group box lets the mouse through to the window: the tool is
+            // the frame's area of the window, placed with the layout.
+            tool.uFlags = TTF_SUBCLASS;
+            tool.uId = static_cast<UINT_PTR>(controlId(position));
+        } else {
+            tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+            tool.uId = reinterpret_cast<UINT_PTR>(children_[position]);
+        }
+        SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+HFONT DesignedWindow::fontOf(std::size_t position)
+{
+    return fonts_->font(design_.controls[position].font);
+}
+
+RECT DesignedWindow::boxOf(std::size_t position) const
+{
+    const design::Control& control = design_.controls[position];
+    int left = control.box.left, top = control.box.top;
+    if (!control.parent.empty()) {
+        if (const design::Control* parent = design::find(design_, control.parent)) {
+            left += parent->box.left;
+            top += parent->box.top;
+        }
+    }
+    RECT box{px(left), px(top), 0, 0};
+    box.right = box.left + px(control.box.width);
+    box.bottom = box.top + px(control.box.height);
+    return box;
+}
+
+RECT DesignedWindow::fittedBox(std::size_t position, RECT box) const
+{
+    const design::Control& control = design_.controls[position];
+    HWND child = children_[position];
+    const std::wstring text = windowText(child);
+    HDC dc = GetDC(child);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(child, dc);
+    const int edge = control.border ? 2 * GetSystemMetricsForDpi(SM_CXBORDER, dpi_) : 0;
+    const LONG width = extent.cx + edge, height = extent.cy + edge;
+    const LONG designedWidth = box.right - box.left;
+    if (control.autoSize || width > designedWidth) {
+        // Sized to the text, or grown until all of it shows, away from the
+        // edge its alignment holds.
+        const LONG newWidth = control.autoSize ? width : std::max(width, designedWidth);
+        switch (control.align) {
+        case design::Align::Left:
+            box.right = box.left + newWidth;
+            break;
+        case design::Align::Right:
+            box.left = box.right - newWidth;
+            break;
+        case design::Align::Centre:
+            box.left = box.left + (designedWidth - newWidth) / 2;
+            box.right = box.left + newWidth;
+            break;
+        }
+    }
+    if (control.autoSize || height > box.bottom - box.top) box.bottom = box.top + height;
+    return box;
+}
+
+RECT DesignedWindow::fittedOption(std::size_t position, RECT box) const
+{
+    // The caption in the window's font can be wider than the designed box:
+    // the option grows to the right, as far as its frame's inner edge.
+    const design::Control& control = design_.controls[position];
+    const design::Control* frame = design::find(design_, control.parent);
+    if (!frame) return box;
+    HWND child = children_[position];
+    const std::wstring text = windowText(child);
+    HDC dc = GetDC(child);
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, previous);
+    ReleaseDC(child, dc);
+    const LONG wanted =
+        GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) + MulDiv(8, static_cast<int>(dpi_), 96) + extent.cx;
+    const LONG limit = px(frame->box.left + frame->box.width) - MulDiv(4, static_cast<int>(dpi_), 96);
+    if (box.left + wanted > box.right) box.right = std::max(box.right, std::min(box.left + wanted, limit));
+    return box;
+}
+
+void DesignedWindow::layout()
+{
+    for (std::size_t position = 0; position < children_.size(); ++position) {
+        HWND child = children_[position];
+        if (!child) continue;
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(position)), FALSE);
+        RECT box = boxOf(position);
+        if (design_.controls[position].kind == design::Kind::Label) box = fittedBox(position, box);
+        if (design_.controls[position].kind == design::Kind::Option) box = fittedOption(position, box);
+        MoveWindow(child, box.left, box.top, box.right - box.left, box.bottom - box.top, TRUE);
+        if (toolTips_ && design_.controls[position].kind == design::Kind::Frame &&
+            !design_.controls[position].toolTip.empty()) {
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = hwnd_;
+            tool.uId = static_cast<UINT_PTR>(controlId(position));
+            tool.rect = box;
+            SendMessageW(toolTips_, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+    laidOut();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+void DesignedWindow::fitLabel(std::size_t position)
+{
+    HWND child = control(position);
+    if (!child) return;
+    const RECT box = fittedBox(position, boxOf(position));
+    RECT now{};
+    GetWindowRect(child, &now);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&now), 2);
+    if (!EqualRect(&now, &box)) {
+        MoveWindow(child, box.left, box.top, box.right - box.left, box.bottom - box.top, TRUE);
+        InvalidateRect(hwnd_, &now, TRUE);
+        repaintOverlaps(position);
+    }
+}
+
+void DesignedWindow::setInk(std::size_t position, COLORREF ink)
+{
+    if (inks_[position] == ink) return;
+    inks_[position] = ink;
+    if (HWND child = control(position)) InvalidateRect(child, nullptr, TRUE);
+    repaintOverlaps(position);
+}
+
+void DesignedWindow::loadIcons()
+{
+    const auto load = [this](int size) -> HICON {
+        return static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(iconId_), IMAGE_ICON, size, size, 0));
+    };
+    HICON big = nullptr, small = nullptr, picture = nullptr;
+    if (iconId_ != 0) {
+        big = load(GetSystemMetricsForDpi(SM_CXICON, dpi_));
+        small = load(GetSystemMetricsForDpi(SM_CXSMICON, dpi_));
+        if (const design::Control* image = [this]() -> const design::Control* {
+                for (const auto& c : design_.controls) {
+                    if (c.kind == design::Kind::Picture) return &c;
+                }
+                return nullptr;
+            }()) {
+            picture = load(px(image->box.width));
+        }
+    }
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    for (HICON icon : {bigIcon_, smallIcon_, picture_}) {
+        if (icon) DestroyIcon(icon);
+    }
+    bigIcon_ = big;
+    smallIcon_ = small;
+    picture_ = picture;
+}
+
+void DesignedWindow::sizeToDesign()
+{
+    const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE));
+    const int width = px(design_.clientWidth), height = px(design_.clientHeight);
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectExForDpi(&frame, style, GetMenu(hwnd_) != nullptr, exStyle, dpi_);
+    SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A menu bar that wraps takes more than one line: make up for it.
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    if (client.right != width || client.bottom != height) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + width - client.right,
+                     frame.bottom - frame.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void DesignedWindow::centreOnScreen()
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    RECT window{};
+    GetWindowRect(hwnd_, &window);
+    const RECT& work = monitor.rcWork;
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    SetWindowPos(hwnd_, nullptr, work.left + (work.right - work.left - width) / 2,
+                 work.top + (work.bottom - work.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DesignedWindow::placeClientAt(POINT screenPoint)
+{
+    RECT window{};
+    GetWindowRect(hwnd_, &window);
+    POINT client{0, 0};
+    ClientToScreen(hwnd_, &client);
+    SetWindowPos(hwnd_, nullptr, screenPoint.x - (client.x - window.left), screenPoint.y - (client.y - window.top), 0,
+                 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DesignedWindow::restoreFocus()
+{
+    if (savedFocus_ && IsWindow(savedFocus_) && IsWindowEnabled(savedFocus_) && IsWindowVisible(savedFocus_)) {
+        SetFocus(savedFocus_);
+        return;
+    }
+    HWND first = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    SetFocus(first && IsWindowEnabled(first) ? first : hwnd_);
+}
+
+LRESULT DesignedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN:
+        return controlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_ERASEBKGND: {
+        RECT client{};
+        GetClientRect(hwnd_, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, brushes_.brush(design_.background));
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(hwnd_, &paint);
+        paintShapes(dc);
+        EndPaint(hwnd_, &paint);
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        dpi_ = HIWORD(wParam);
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (design_.border != design::Border::Sizable) sizeToDesign();
+        // New fonts for the new DPI; the old ones go once no control uses them.
+        const std::unique_ptr<Fonts> old = std::move(fonts_);
+        fonts_ = std::make_unique<Fonts>(dpi_);
+        loadIcons();
+        layout();
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && (focus == hwnd_ || IsChild(hwnd_, focus))) savedFocus_ = focus;
+        } else if (!HIWORD(wParam)) {
+            restoreFocus();
+        }
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        InvalidateRect(hwnd_, nullptr, TRUE);
+        return 0;
+    default:
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
+}
+
+} // namespace vorantel::win32

@@ -1,0 +1,117 @@
+// A top-level window built from its design table: one child window per
+// control (labels, buttons, options, the frame, the text box), the shapes
+// and the picture drawn by the window itself, all placed from twips at the
+// window's own DPI and placed again when it moves to a screen of another.
+#pragma once
+
+#include "Appearance.h"
+#include "design/WindowDesign.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vorantel::win32 {
+
+class DesignedWindow {
+public:
+    DesignedWindow(const DesignedWindow&) = delete;
+    DesignedWindow& operator=(const DesignedWindow&) = delete;
+    virtual ~DesignedWindow();
+
+    HWND hwnd() const { return hwnd_; }
+    const design::Window& design() const { return design_; }
+    // The child window of the control at position in the design, or null.
+    HWND control(std::size_t position) const;
+    HWND control(std::string_view name) const;
+    // The control's position in the design; npos for a window not of ours.
+    std::size_t positionOf(HWND child) const;
+
+    // Whether hwnd is a top-level window of the program (for the dialog
+    // keys of the message loop).
+    static bool isProgramWindow(HWND hwnd);
+
+    // A modal window sets this when it has been closed.
+    bool closed() const { return closed_; }
+
+protected:
+    DesignedWindow(HINSTANCE instance, const design::Window& design);
+
+    // Creates the window (hidden) with its controls, sized for its design at
+    // its DPI. icon: resource id of its icon (0 for none).
+    void create(HWND owner, DWORD style, DWORD exStyle, HMENU menu, int iconId);
+
+    // Message handling; the default gives colours, painting, DPI changes and
+    // focus memory, then DefWindowProc.
+    virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    // The focus when the window is activated again.
+    virtual void restoreFocus();
+    // After every layout, for what a window places beyond its table.
+    virtual void laidOut() {}
+
+    // Text colour of a control in place of its designed ink.
+    void setInk(std::size_t position, COLORREF ink);
+    // Places a label again after its text changed, so all of it shows.
+    void fitLabel(std::size_t position);
+
+    // Places the window so its client area has the designed size, centred on
+    // its screen's work area, or with the client's top-left at a point.
+    void centreOnScreen();
+    void placeClientAt(POINT screenPoint);
+    // Makes the client area the designed size, keeping the top-left corner.
+    void sizeToDesign();
+
+    UINT dpi() const { return dpi_; }
+    int px(int twips) const { return design::pixels(twips, static_cast<int>(dpi_)); }
+    RECT boxOf(std::size_t position) const; // pixels in the client area
+    void markClosed() { closed_ = true; }
+
+    HINSTANCE instance_;
+    HFONT fontOf(std::size_t position);
+    HWND savedFocus_ = nullptr;
+
+private:
+    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static void registerClass(HINSTANCE instance, const wchar_t* name);
+
+    void createControls();
+    void createToolTips();
+    void layout();
+    void loadIcons();
+    void paintShapes(HDC dc);
+    // The frame draws its caption in its designed colour, which a group box
+    // of the system would not.
+    static LRESULT CALLBACK frameProc(HWND frame, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR window);
+    void paintFrame(HWND frame, HDC dc);
+    // A label with no background of its own lets the window show through:
+    // where such labels overlap, each draws the text of the others too.
+    static LRESULT CALLBACK clearLabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR window);
+    void paintClearLabel(HWND label, HDC dc);
+    bool isClearLabel(std::size_t position) const;
+    // Repaints the clear labels that overlap the one at position.
+    void repaintOverlaps(std::size_t position);
+    LRESULT controlColour(HDC dc, HWND child);
+    RECT fittedBox(std::size_t position, RECT box) const;
+    RECT fittedOption(std::size_t position, RECT box) const;
+
+    const design::Window& design_;
+    HWND hwnd_ = nullptr;
+    HWND toolTips_ = nullptr;
+    std::vector<HWND> children_;
+    std::vector<std::optional<COLORREF>> inks_;
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
+    std::unique_ptr<Fonts> fonts_;
+    Brushes brushes_;
+    int iconId_ = 0;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    HICON picture_ = nullptr;
+    bool closed_ = false;
+};
+
+} // namespace vorantel::win32

@@ -1,0 +1,418 @@
+// The tests' eyes on the game's windows under Wine: a Windows program that
+// reads commands from its input, one a line, fields split by tabs, and
+// answers each with one line of JSON. It reads what the windows hold from
+// outside, as any other program could (window texts, states, rectangles,
+// the screen's pixels) and compares places with the design's own table.
+//   windows                    visible top-level windows, the foreground one
+//   controls HWND              every control in the window, the focus
+//   layout HWND DPI            each designed control: where it is, where the
+//                              design puts it at DPI
+//   ink HWND INDEX DPI         a label's ink on the screen and all its text has
+//   settext HWND TEXT          gives a control a text and has the window redrawn
+//   capture HWND PATH          the window as shown, into a BMP file
+//   move HWND X Y              moves a window (out of the way of a picture)
+//   area HWND INDEX DPI        what the screen shows in a control's designed
+//                              box (the shapes and the picture have no window)
+#include "JsonText.h"
+#include "ScreenInk.h"
+
+#include "design/WindowDesign.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace vorantel;
+using namespace vorantel::inspector;
+
+namespace {
+
+constexpr int kFirstControlId = 1000;
+
+HWND parseHandle(const std::string& text)
+{
+    return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(text.c_str(), nullptr, 10)));
+}
+
+std::wstring className(HWND window)
+{
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return name;
+}
+
+// The text a control holds, asked of it: an edit control keeps its text to
+// itself, so the window's caption alone would not do.
+std::wstring textOf(HWND window)
+{
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) return {};
+    std::wstring text(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                        2000, &copied);
+    text.resize(copied);
+    return text;
+}
+
+const design::Window* designOf(HWND window)
+{
+    const std::string name = utf8(className(window));
+    for (const design::Window* w : {&design::kTyping, &design::kResult, &design::kAbout}) {
+        if (w->name == name) return w;
+    }
+    return nullptr;
+}
+
+std::vector<HWND> descendants(HWND window)
+{
+    std::vector<HWND> all;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+HWND controlWithId(HWND window, int id)
+{
+    for (HWND child : descendants(window)) {
+        if (GetDlgCtrlID(child) == id) return child;
+    }
+    return nullptr;
+}
+
+// A child's window rectangle in the client coordinates of top.
+RECT boxIn(HWND top, HWND child)
+{
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+RECT clientOnScreen(HWND window)
+{
+    RECT r{};
+    GetClientRect(window, &r);
+    MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+std::string flag(bool value)
+{
+    return value ? "true" : "false";
+}
+
+std::string windowsAnswer()
+{
+    std::vector<HWND> tops;
+    EnumWindows(
+        [](HWND w, LPARAM list) {
+            if (IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tops));
+    std::string out = "{\"foreground\":" + handle(GetForegroundWindow()) + ",\"windows\":[";
+    bool first = true;
+    for (HWND w : tops) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        RECT frame{};
+        GetWindowRect(w, &frame);
+        out += first ? "" : ",";
+        first = false;
+        out += "{\"hwnd\":" + handle(w) + ",\"class\":" + quoted(className(w)) + ",\"title\":" + quoted(textOf(w)) +
+               ",\"pid\":" + std::to_string(pid) + ",\"enabled\":" + flag(IsWindowEnabled(w)) +
+               ",\"owner\":" + handle(GetWindow(w, GW_OWNER)) + ",\"rect\":" + box(frame) +
+               ",\"client\":" + box(clientOnScreen(w)) + "}";
+    }
+    return out + "]}";
+}
+
+std::string controlsAnswer(HWND top)
+{
+    if (!IsWindow(top)) return "{\"error\":\"no such window\"}";
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &thread);
+    std::string out = "{\"focus\":" + handle(thread.hwndFocus) + ",\"active\":" + handle(thread.hwndActive) +
+                      ",\"controls\":[";
+    bool first = true;
+    for (HWND child : descendants(top)) {
+        const std::wstring kind = className(child);
+        std::string checked = "null";
+        if (_wcsicmp(kind.c_str(), L"Button") == 0) {
+            DWORD_PTR state = 0;
+            SendMessageTimeoutW(child, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state);
+            checked = flag(state == BST_CHECKED);
+        }
+        out += first ? "" : ",";
+        first = false;
+        out += "{\"hwnd\":" + handle(child) + ",\"id\":" + std::to_string(GetDlgCtrlID(child)) +
+               ",\"class\":" + quoted(kind) + ",\"text\":" + quoted(textOf(child)) +
+               ",\"enabled\":" + flag(IsWindowEnabled(child)) + ",\"visible\":" + flag(IsWindowVisible(child)) +
+               ",\"checked\":" + checked + ",\"box\":" + box(boxIn(top, child)) + "}";
+    }
+    return out + "]}";
+}
+
+std::string_view kindName(design::Kind kind)
+{
+    switch (kind) {
+    case design::Kind::Label: return "Label";
+    case design::Kind::Button: return "Button";
+    case design::Kind::Option: return "Option";
+    case design::Kind::Frame: return "Frame";
+    case design::Kind::TextBox: return "TextBox";
+    case design::Kind::Tile: return "Tile";
+    case design::Kind::Outline: return "Outline";
+    case design::Kind::Picture: return "Picture";
+    }
+    return "";
+}
+
+RECT designPixels(const design::Box& b, int dpi)
+{
+    const int left = design::pixels(b.left, dpi), top = design::pixels(b.top, dpi);
+    return {left, top, left + design::pixels(b.width, dpi), top + design::pixels(b.height, dpi)};
+}
+
+std::string layoutAnswer(HWND top, int dpi)
+{
+    const design::Window* window = designOf(top);
+    if (window == nullptr) return "{\"error\":\"not a window of the game\"}";
+    RECT client{};
+    GetClientRect(top, &client);
+    const RECT designed{0, 0, design::pixels(window->clientWidth, dpi), design::pixels(window->clientHeight, dpi)};
+    std::string out = "{\"caption\":" + quoted(textOf(top)) + ",\"captionDesigned\":" + quoted(window->caption) +
+                      ",\"client\":" + box(clientOnScreen(top)) + ",\"clientDesigned\":" + box(designed);
+    if (window == &design::kAbout) {
+        // The version window opens at a fixed place on the screen.
+        out += ",\"placeDesigned\":[" + std::to_string(design::pixels(design::kAboutLeft, dpi)) + "," +
+               std::to_string(design::pixels(design::kAboutTop, dpi)) + "]";
+    }
+    out += ",\"controls\":[";
+    for (std::size_t i = 0; i < window->controls.size(); ++i) {
+        const design::Control& c = window->controls[i];
+        HWND child = controlWithId(top, kFirstControlId + static_cast<int>(i));
+        RECT actual{};
+        if (child != nullptr) {
+            actual = boxIn(top, child);
+            if (!c.parent.empty()) {
+                // Measured inside the control it sits in, as designed.
+                const auto parentIndex = static_cast<int>(design::find(*window, c.parent) - window->controls.data());
+                HWND parent = controlWithId(top, kFirstControlId + parentIndex);
+                const RECT origin = parent != nullptr ? boxIn(top, parent) : RECT{};
+                OffsetRect(&actual, -origin.left, -origin.top);
+            }
+        }
+        out += i == 0 ? "" : ",";
+        out += "{\"name\":" + quoted(c.name) + ",\"found\":" + flag(child != nullptr) +
+               ",\"autoSize\":" + flag(c.autoSize) + ",\"box\":" + box(actual) +
+               ",\"designed\":" + box(designPixels(c.box, dpi)) +
+               ",\"text\":" + quoted(child != nullptr ? textOf(child) : std::wstring()) +
+               ",\"textDesigned\":" + quoted(c.text) + ",\"kind\":" + quoted(kindName(c.kind)) +
+               ",\"align\":" + quoted(c.align == design::Align::Left    ? "Left"
+                                       : c.align == design::Align::Right ? "Right"
+                                                                         : "Centre") +
+               "}";
+    }
+    return out + "]}";
+}
+
+COLORREF colourOf(const design::Colour& colour)
+{
+    if (const auto* rgb = std::get_if<Rgb>(&colour)) return RGB(rgb->r, rgb->g, rgb->b);
+    switch (std::get<design::SchemeColour>(colour)) {
+    case design::SchemeColour::HighlightText: return GetSysColor(COLOR_HIGHLIGHTTEXT);
+    case design::SchemeColour::ButtonText: return GetSysColor(COLOR_BTNTEXT);
+    case design::SchemeColour::Highlight3D: return GetSysColor(COLOR_3DHILIGHT);
+    case design::SchemeColour::MenuText: return GetSysColor(COLOR_MENUTEXT);
+    case design::SchemeColour::WindowBackground: return GetSysColor(COLOR_WINDOW);
+    }
+    return 0;
+}
+
+HFONT designFont(const design::Font& font, int dpi)
+{
+    const int height = -static_cast<int>(std::lround(font.points * dpi / 72.0));
+    const std::wstring face = wide(design::kLabelFace);
+    return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+}
+
+// The family the font is drawn in, after the substitutes: not the name asked for.
+std::wstring drawnFamily(HFONT font)
+{
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    std::wstring family;
+    const UINT size = GetOutlineTextMetricsW(screen, 0, nullptr);
+    if (size > 0) {
+        std::vector<char> buffer(size);
+        auto* metrics = reinterpret_cast<OUTLINETEXTMETRICW*>(buffer.data());
+        if (GetOutlineTextMetricsW(screen, size, metrics) > 0) {
+            family = reinterpret_cast<const wchar_t*>(buffer.data() +
+                                                      reinterpret_cast<std::uintptr_t>(metrics->otmpFamilyName));
+        }
+    }
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    return family;
+}
+
+std::string inkBox(const Ink& ink)
+{
+    return "{\"top\":" + std::to_string(ink.top) + ",\"bottom\":" + std::to_string(ink.bottom) +
+           ",\"left\":" + std::to_string(ink.left) + ",\"right\":" + std::to_string(ink.right) +
+           ",\"rows\":" + std::to_string(std::max(ink.rows(), 0)) +
+           ",\"columns\":" + std::to_string(std::max(ink.columns(), 0)) + "}";
+}
+
+// What a cut leaves: less ink than the text has, with ink on the edge it was
+// cut at; or much less ink (a line wrapped out of sight, a part covered).
+// GDI places glyphs on whole pixels, so the label's ink and the text drawn
+// apart in the same font agree but for a row or a column of a smoothed edge.
+std::string inkAnswer(HWND top, int index, int dpi)
+{
+    const design::Window* window = designOf(top);
+    if (window == nullptr || index < 0 || static_cast<std::size_t>(index) >= window->controls.size()) {
+        return "{\"error\":\"no such control\"}";
+    }
+    const design::Control& c = window->controls[static_cast<std::size_t>(index)];
+    HWND label = controlWithId(top, kFirstControlId + index);
+    if (label == nullptr) return "{\"error\":\"no such control\"}";
+    RECT inside = clientOnScreen(label);
+    const Pixels shownPixels = readScreen(inside);
+    const std::uint32_t background = commonColour(shownPixels);
+    const Ink shown = inkIn(shownPixels, background);
+    const std::wstring text = textOf(label);
+    HFONT font = designFont(c.font, dpi);
+    const Ink whole = wholeInk(text, font, colourOf(c.ink), background);
+    const std::wstring face = drawnFamily(font);
+    DeleteObject(font);
+
+    const bool rowsShort = shown.rows() < whole.rows();
+    const bool columnsShort = shown.columns() < whole.columns();
+    std::string cuts;
+    const auto cut = [&](const char* where) { cuts += (cuts.empty() ? "\"" : ",\"") + std::string(where) + "\""; };
+    if (whole.rows() > 0 && shown.rows() <= 0) cut("all of it");
+    if (shown.rows() > 0 && rowsShort && shown.bottom == shownPixels.height - 1) cut("at the bottom");
+    if (shown.rows() > 0 && rowsShort && shown.top == 0) cut("at the top");
+    if (shown.rows() > 0 && columnsShort && shown.left == 0) cut("at the left");
+    if (shown.rows() > 0 && columnsShort && shown.right == shownPixels.width - 1) cut("at the right");
+    if (shown.rows() > 0 && (shown.rows() < whole.rows() - 1 || shown.columns() < whole.columns() - 1)) {
+        cut("inside the box");
+    }
+    return "{\"name\":" + quoted(c.name) + ",\"text\":" + quoted(text) + ",\"face\":" + quoted(face) +
+           ",\"inside\":" + box(inside) +
+           ",\"shown\":" + inkBox(shown) + ",\"whole\":" + inkBox(whole) + ",\"cuts\":[" + cuts + "]}";
+}
+
+std::string settextAnswer(HWND control, const std::string& text)
+{
+    const std::wstring w = wide(text);
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(w.c_str()), SMTO_ABORTIFHUNG, 2000,
+                             &result)) {
+        return "{\"error\":\"the window did not answer\"}";
+    }
+    // A transparent label shows the window behind it: all of it is drawn again.
+    HWND top = GetAncestor(control, GA_ROOT);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    return "{\"ok\":true}";
+}
+
+std::string captureAnswer(HWND window, const std::string& path)
+{
+    RECT frame{};
+    if (!GetWindowRect(window, &frame)) return "{\"error\":\"no such window\"}";
+    const Pixels pixels = readScreen(frame);
+    if (!writeBmp(pixels, wide(path))) return "{\"error\":\"cannot write the file\"}";
+    return "{\"ok\":true,\"rect\":" + box(frame) + "}";
+}
+
+std::string colour(std::uint32_t rgb)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xffffff));
+    return text;
+}
+
+std::string areaAnswer(HWND top, int index, int dpi)
+{
+    const design::Window* window = designOf(top);
+    if (window == nullptr || index < 0 || static_cast<std::size_t>(index) >= window->controls.size()) {
+        return "{\"error\":\"no such control\"}";
+    }
+    const design::Control& c = window->controls[static_cast<std::size_t>(index)];
+    RECT area = designPixels(c.box, dpi);
+    MapWindowPoints(top, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
+    const Pixels pixels = readScreen(area);
+    const std::uint32_t common = commonColour(pixels);
+    return "{\"name\":" + quoted(c.name) + ",\"area\":" + box(area) + ",\"common\":" + quoted(colour(common)) +
+           ",\"ink\":" + inkBox(inkIn(pixels, common)) + "}";
+}
+
+std::string moveAnswer(HWND window, int x, int y)
+{
+    if (!SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+        return "{\"error\":\"the window did not move\"}";
+    }
+    return "{\"ok\":true}";
+}
+
+std::vector<std::string> fields(const std::string& line)
+{
+    std::vector<std::string> out(1);
+    for (const char c : line) {
+        if (c == '\t') {
+            out.emplace_back();
+        } else if (c != '\r' && c != '\n') {
+            out.back() += c;
+        }
+    }
+    return out;
+}
+
+std::string answer(const std::vector<std::string>& f)
+{
+    const std::string& command = f[0];
+    const auto arg = [&](std::size_t i) { return i < f.size() ? f[i] : std::string(); };
+    if (command == "windows") return windowsAnswer();
+    if (command == "controls") return controlsAnswer(parseHandle(arg(1)));
+    if (command == "layout") return layoutAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()));
+    if (command == "ink") return inkAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+    if (command == "settext") return settextAnswer(parseHandle(arg(1)), arg(2));
+    if (command == "capture") return captureAnswer(parseHandle(arg(1)), arg(2));
+    if (command == "area") return areaAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+    if (command == "move") return moveAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+    return "{\"error\":\"unknown command\"}";
+}
+
+} // namespace
+
+int main()
+{
+    // Rectangles and pixels as the screen has them, whatever the program's
+    // own awareness of the screen's scale.
+    SetProcessDPIAware();
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
+        const std::vector<std::string> f = fields(buffer);
+        if (f[0] == "quit") break;
+        if (f[0].empty()) continue;
+        const std::string out = answer(f) + "\n";
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fflush(stdout);
+    }
+    return EXIT_SUCCESS;
+}
