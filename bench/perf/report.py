@@ -9,6 +9,7 @@ import stats
 
 PEERS = ("TIPP10", "Klavaro")
 US = "vorantel"
+WINE = "vorantel (Wine)"
 BEGIN, END = "<!-- bench/run results: begin -->", "<!-- bench/run results: end -->"
 
 
@@ -117,9 +118,13 @@ def vorantel_detail(results):
     lines.append("")
     lines.append("| lesson of 600 ticks | on screen s | on the sink s |")
     lines.append("|---|---|---|")
+    wine = results["subjects"].get(WINE) or {}
     for label, part in (("idle machine", "clock"), ("every core busy", "stress")):
         c = r.get(part) or {}
         lines.append(f"| {label} | {fmt4(c.get('screen_s'))} | {fmt4(c.get('sink_s'))} |")
+        w = wine.get(part) or {}
+        if w:
+            lines.append(f"| {label}, Windows build under Wine | {fmt4(w.get('screen_s'))} | {fmt4(w.get('sink_s'))} |")
     snd = results.get("sound")
     if snd:
         lines += ["", "The cue player's own benchmark (bench/sound/bench-sound), in the same run:", "",

@@ -86,7 +86,7 @@ def main():
                                                           args.keys, args.interval_ms)),
                      ("cpu", lambda: runner.measure_cpu(subject, tools, xvfb.display, pulse,
                                                         args.burst))]
-            if type(subject) is subjects.Vorantel:
+            if isinstance(subject, subjects.Vorantel):
                 steps.append(("clock", lambda: runner.measure_clock(subject, tools, xvfb.display,
                                                                     pulse)))
                 steps.append(("stress", lambda: runner.measure_clock(subject, tools, xvfb.display,
