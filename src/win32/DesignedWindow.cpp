@@ -253,10 +253,11 @@ RECT DesignedWindow::boxOf(std::size_t position) const
     return box;
 }
 
-RECT DesignedWindow::fittedBox(std::size_t position, RECT box) const
+namespace {
+
+// The child's text on one line in the child's own font.
+SIZE textExtent(HWND child)
 {
-    const design::Control& control = design_.controls[position];
-    HWND child = children_[position];
     const std::wstring text = windowText(child);
     HDC dc = GetDC(child);
     HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
@@ -264,6 +265,16 @@ RECT DesignedWindow::fittedBox(std::size_t position, RECT box) const
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
     SelectObject(dc, previous);
     ReleaseDC(child, dc);
+    return extent;
+}
+
+} // namespace
+
+RECT DesignedWindow::fittedBox(std::size_t position, RECT box) const
+{
+    const design::Control& control = design_.controls[position];
+    HWND child = children_[position];
+    const SIZE extent = textExtent(child);
     const int edge = control.border ? 2 * GetSystemMetricsForDpi(SM_CXBORDER, dpi_) : 0;
     const LONG width = extent.cx + edge, height = extent.cy + edge;
     const LONG designedWidth = box.right - box.left;
@@ -296,13 +307,7 @@ RECT DesignedWindow::fittedOption(std::size_t position, RECT box) const
     const design::Control* frame = design::find(design_, control.parent);
     if (!frame) return box;
     HWND child = children_[position];
-    const std::wstring text = windowText(child);
-    HDC dc = GetDC(child);
-    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, previous);
-    ReleaseDC(child, dc);
+    const SIZE extent = textExtent(child);
     const LONG wanted =
         GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) + MulDiv(8, static_cast<int>(dpi_), 96) + extent.cx;
     const LONG limit = px(frame->box.left + frame->box.width) - MulDiv(4, static_cast<int>(dpi_), 96);
