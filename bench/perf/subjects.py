@@ -188,3 +188,18 @@ class VorantelWine(Vorantel):
 
     def executable_bytes(self):
         return os.path.getsize(self.binary)
+
+    def enter_lesson(self, display, main_window, first_key=True):
+        focus(display, main_window)
+        # Windows moves through an option group in the group's order, not
+        # across the screen: Tab Tab reaches the checked option 1, four Downs
+        # check option 5, the digits; Tab comes round to cmdStart, Space starts.
+        xdotool(display, "key", "Tab", "Tab", "Down", "Down", "Down", "Down")
+        time.sleep(0.4)
+        xdotool(display, "key", "Tab", "space")
+        time.sleep(0.6)
+        if first_key:
+            # The first key starts the lesson clock; a letter is a miss.
+            xdotool(display, "key", "x")
+            time.sleep(0.3)
+        return main_window
