@@ -144,6 +144,9 @@ class Vorantel(Subject):
     # A few correct keys before the window is watched for changes of its own,
     # so the speed figure is moving while it is watched.
     warmup_keys = 12
+    # From the checked option 1 to option 5, the digits: Qt moves through the
+    # group across the screen (1 -> 3 -> 5).
+    to_digits = ("Down", "Down")
 
     def __init__(self, binary):
         self.binary = binary
@@ -157,9 +160,9 @@ class Vorantel(Subject):
     def enter_lesson(self, display, main_window, first_key=True):
         focus(display, main_window)
         # Focus starts on cmdStart; Tab Tab reaches the checked option 1 (an
-        # exclusive group takes one Tab stop), Down Down moves to and checks
+        # exclusive group takes one Tab stop), to_digits moves to and checks
         # option 5, the digits; Tab comes round to cmdStart and Space starts.
-        xdotool(display, "key", "Tab", "Tab", "Down", "Down")
+        xdotool(display, "key", "Tab", "Tab", *self.to_digits)
         time.sleep(0.4)
         xdotool(display, "key", "Tab", "space")
         time.sleep(0.6)
@@ -171,12 +174,14 @@ class Vorantel(Subject):
 
 
 class VorantelWine(Vorantel):
-    """The Windows build under Wine, driven exactly as the Linux one. Every
+    """The Windows build under Wine, driven as the Linux one. Every
     start finds Wine's server and services already up in its own prefix, as
     a Windows program finds its session; the figures are Wine's, not
     Windows'. The process measured is the game's own (the Wine loader execs
     into it); the wineserver and Wine's services are left out."""
     name = "vorantel (Wine)"
+    # Windows moves through an option group in the group's order: 1 -> 2 -> 3 -> 4 -> 5.
+    to_digits = ("Down",) * 4
 
     def __init__(self, exe, wine_run, prefix):
         super().__init__(exe)
@@ -185,21 +190,3 @@ class VorantelWine(Vorantel):
 
     def command(self, tools):
         return ["env", f"VORANTEL_WINEPREFIX={self.prefix}", self.wine_run, self.binary]
-
-    def executable_bytes(self):
-        return os.path.getsize(self.binary)
-
-    def enter_lesson(self, display, main_window, first_key=True):
-        focus(display, main_window)
-        # Windows moves through an option group in the group's order, not
-        # across the screen: Tab Tab reaches the checked option 1, four Downs
-        # check option 5, the digits; Tab comes round to cmdStart, Space starts.
-        xdotool(display, "key", "Tab", "Tab", "Down", "Down", "Down", "Down")
-        time.sleep(0.4)
-        xdotool(display, "key", "Tab", "space")
-        time.sleep(0.6)
-        if first_key:
-            # The first key starts the lesson clock; a letter is a miss.
-            xdotool(display, "key", "x")
-            time.sleep(0.3)
-        return main_window
