@@ -613,7 +613,7 @@ void LayoutTest::versionWindowLook()
     QCOMPARE(drawnFamily(title), QStringLiteral("IPAPGothic"));
     QCOMPARE(title->size(), title->sizeHint()); // sized to its text
     const auto* notice = about.findChild<QLabel*>("lblCopyright");
-    QCOMPARE(notice->text(), kMakersNotice);
+    QCOMPARE(notice->text(), qt(design::kMakersNotice));
     QCOMPARE(notice->font().pointSizeF(), 11.25);
     QCOMPARE(notice->size(), notice->sizeHint());
     QCOMPARE(notice->y(), 80);
