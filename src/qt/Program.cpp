@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "Appearance.h"
+#include "DesktopIdentity.h"
 #include "FaultReport.h"
 #include "Icons.h"
 #include "frmTyping.h"
@@ -49,6 +50,8 @@ int runProgram(int argc, char** argv, std::chrono::milliseconds tickInterval)
     // The installed desktop entry's id: Wayland desktops find the icon and
     // name of the running window through it.
     QGuiApplication::setDesktopFileName(QStringLiteral(VORANTEL_APP_ID));
+    // The same id on X11 (XWayland included), where Qt gives none of its own.
+    new DesktopIdentity(app, QStringLiteral(VORANTEL_APP_ID));
 
     try {
         const auto sound = createCuePlayer();
