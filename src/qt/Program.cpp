@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "Appearance.h"
+#include "ClientDecorations.h"
 #include "DesktopIdentity.h"
 #include "FaultReport.h"
 #include "GnomeSettings.h"
@@ -63,6 +64,7 @@ void choosePlatform()
 int runProgram(int argc, char** argv, std::chrono::milliseconds tickInterval)
 {
     choosePlatform();
+    ClientDecorations::prepare();
     // Before any font is made, so every label draws in a Japanese face.
     installFontSubstitutions();
     // Without a display this prints the toolkit's error and ends with status 1.
@@ -80,6 +82,8 @@ int runProgram(int argc, char** argv, std::chrono::milliseconds tickInterval)
     new DesktopIdentity(app, QStringLiteral(VORANTEL_APP_ID));
     // GNOME natively: the modal windows as dialogs over the main window.
     new WaylandModalDialogs(app);
+    // GNOME natively: title bars of the game's own, in GNOME's look.
+    if (ClientDecorations::wanted(qPrintable(QGuiApplication::platformName()))) new ClientDecorations(app);
 
     try {
         const auto sound = createCuePlayer();
