@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QProcess>
 
 using namespace vorantel;
 using namespace vorantel::testing;
@@ -17,18 +16,6 @@ using namespace vorantel::testing;
 namespace {
 
 const QString kId = QStringLiteral("io.github.vorantel.Vorantel");
-
-// What xprop prints for one property of a window.
-QString windowProperty(WId window, const char* name)
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), QString::fromStdString(xvfbDisplay()),
-                                          QStringLiteral("-id"), QString::number(window), QString::fromLatin1(name)});
-    if (!xprop.waitForFinished(20000) || xprop.exitCode() != 0) {
-        return QStringLiteral("<xprop failed: %1>").arg(QString::fromLocal8Bit(xprop.readAllStandardError()));
-    }
-    return QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
-}
 
 void verifyNamed(QWidget* window)
 {
