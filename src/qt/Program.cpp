@@ -81,7 +81,7 @@ int runProgram(int argc, char** argv, std::chrono::milliseconds tickInterval)
     // The same id on X11 (XWayland included), where Qt gives none of its own.
     new DesktopIdentity(app, QStringLiteral(VORANTEL_APP_ID));
     // GNOME natively: the modal windows as dialogs over the main window.
-    new WaylandModalDialogs(app);
+    const WaylandModalDialogs modalDialogs(app);
     // GNOME natively: title bars of the game's own, in GNOME's look.
     if (ClientDecorations::wanted(qPrintable(QGuiApplication::platformName()))) new ClientDecorations(app);
 

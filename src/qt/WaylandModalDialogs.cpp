@@ -47,7 +47,7 @@ constexpr gtk_shell1_listener kShellListener{onCapabilities};
 
 } // namespace
 
-WaylandModalDialogs::WaylandModalDialogs(QGuiApplication& app) : QObject(&app)
+WaylandModalDialogs::WaylandModalDialogs(QGuiApplication& app)
 {
     if (QGuiApplication::platformName() != QStringLiteral("wayland")) return;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();

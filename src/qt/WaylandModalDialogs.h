@@ -17,7 +17,8 @@ namespace vorantel {
 class WaylandModalDialogs final : public QObject {
 public:
     // Does nothing unless the program runs natively on a Wayland compositor
-    // that offers gtk_shell1.
+    // that offers gtk_shell1. Its Wayland objects go with it, so it must end
+    // before the application (which closes the connection).
     explicit WaylandModalDialogs(QGuiApplication& app);
     ~WaylandModalDialogs() override;
 
