@@ -50,9 +50,9 @@ start_session_bus
 # A KDE session's view of itself, as every program of the session sees it.
 player_env+=("XDG_SESSION_TYPE=wayland" "XDG_CURRENT_DESKTOP=KDE" "KDE_FULL_SESSION=true" "KDE_SESSION_VERSION=5")
 
-# The output: 1280 x 1024 logical pixels at this scale (2560 x 2048 at 2).
-width=$(awk -v s="$scale" 'BEGIN { printf "%d", 1280 * s }')
-height=$(awk -v s="$scale" 'BEGIN { printf "%d", 1024 * s }')
+# The output: 1280 x 1024 logical pixels (KWin's --width and --height) at
+# this scale, 2560 x 2048 of the output's own at 2.
+width=1280 height=1024
 start_group kwin QT_LOGGING_RULES=kwin_scripting.debug=true \
     KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 -- \
     "$work/bin/kwin_wayland" --virtual --width "$width" --height "$height" --scale "$scale" \
