@@ -151,6 +151,23 @@ esac
 # The toolkit's Wayland requests and events, as the game sees them (read when
 # it runs natively).
 platform+=("WAYLAND_DEBUG=client")
+# Under LeakSanitizer the toolkit's Wayland plugin leaves its Wayland objects
+# at exit: the leak report then ends the game with status 23 instead of an
+# abort, and the report is read (exit_status_ok).
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    platform+=("ASAN_OPTIONS=$ASAN_OPTIONS:abort_on_error=0" "LSAN_OPTIONS=${LSAN_OPTIONS:-}:exitcode=23")
+fi
+# exit_status_ok STATUS LOG: status 0, or (sanitizer build, natively) a leak
+# report that holds nothing but the toolkit's Wayland leftovers.
+exit_status_ok() {
+    [ "$1" = 0 ] && return 0
+    [ "$1" = 23 ] && [ "$backend" = native ] && [ -n "${ASAN_OPTIONS:-}" ] || return 1
+    local leaks others
+    leaks=$(grep -cE '^(Direct|Indirect) leak' "$2" || true)
+    others=$(grep -A2 -E '^(Direct|Indirect) leak' "$2" | grep -E '^ +#1 ' | grep -vcE 'libwayland-client\.so|<unknown module>' || true)
+    figure "LeakSanitizer's report at exit: $leaks leaks, $others outside libwayland-client and unloaded plugins"
+    [ "$leaks" -gt 0 ] && [ "$others" = 0 ]
+}
 
 start_game() { # PROGRAM NAME
     start_group "$2" "${platform[@]}" "${game_env[@]}" -- "$1"
@@ -411,7 +428,7 @@ end_game() { # Alt+G, E, then Enter for Yes, the default: status 0
     wait_until 30 bash -c "! kill -0 $game 2>/dev/null" || fail "the game did not end on Esc and Yes"
     local status=0
     wait "$game" || status=$?
-    check test "$status" = 0 -- "the game ended with status $status"
+    check exit_status_ok "$status" "$game_log" -- "the game ended with status $status"
 }
 end_game
 
