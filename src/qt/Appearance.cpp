@@ -49,9 +49,9 @@ QFont labelFont(double points, bool bold)
     return font;
 }
 
-QFont defaultFont()
+QFont interfaceFont()
 {
-    QFont font = QApplication::font();
+    QFont font = labelFont(kInterfacePoints, false);
     font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
 }

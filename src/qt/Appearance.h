@@ -45,9 +45,14 @@ void limitPixmapCache();
 // kLabelFace at points, bold unless told otherwise.
 QFont labelFont(double points, bool bold = true);
 
-// The toolkit's default font, set so that it is not inherited from a parent
-// (the buttons and options of a frame with a font of its own).
-QFont defaultFont();
+// The buttons' and options' font: the Japanese desktop's standard interface
+// face and size, the game's own. The desktop's theme font is not used for
+// them: GNOME's Cantarell 11 (which has no Japanese, so the captions would
+// take the label face at 11 points) wraps "C, C++用語" in its box, and a
+// larger theme or scale would cut captions. Set in full, so that a frame's
+// own font is not inherited.
+inline constexpr double kInterfacePoints = 9;
+QFont interfaceFont();
 
 // A colour of the user's scheme: the application palette's role.
 QColor schemeColour(QPalette::ColorRole role);

@@ -46,7 +46,11 @@ QColor designedColour(const design::Colour& colour)
 QFont designedFont(const design::Font& font)
 {
     if (font.labelFace) return labelFont(font.points, font.bold);
-    return defaultFont();
+    // The toolkit's font: the game's own interface font (see interfaceFont).
+    QFont chosen = interfaceFont();
+    if (font.points > 0) chosen.setPointSizeF(font.points);
+    chosen.setBold(font.bold);
+    return chosen;
 }
 
 Qt::Alignment designedAlignment(design::Align align)

@@ -1,8 +1,13 @@
 #include "Program.h"
 
 #include "Appearance.h"
+#include "ClientDecorations.h"
+#include "DesktopIdentity.h"
 #include "FaultReport.h"
+#include "GnomeSettings.h"
 #include "Icons.h"
+#include "PlatformChoice.h"
+#include "WaylandModalDialogs.h"
 #include "frmTyping.h"
 
 #include "lesson/Random.h"
@@ -13,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
+#include <string>
 
 namespace vorantel {
 namespace {
@@ -32,10 +39,32 @@ void endOnFatal(QtMsgType type, const QMessageLogContext& context, const QString
     std::_Exit(EXIT_FAILURE);
 }
 
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Asks the toolkit for the window system that serves this desktop best
+// (see PlatformChoice.h); GNOME's settings are read only on GNOME's Wayland.
+void choosePlatform()
+{
+    DesktopSession session{environment("QT_QPA_PLATFORM"), environment("WAYLAND_DISPLAY"), environment("DISPLAY"),
+                           environment("XDG_CURRENT_DESKTOP")};
+    if (session.qtPlatform.empty() && !session.waylandDisplay.empty() && desktopIs(session.currentDesktop, "GNOME")) {
+        session.gnomeFractionalScaling = gnomeFractionalScaling();
+    }
+    if (const std::optional<std::string> platform = chosenPlatform(session)) {
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
+    }
+}
+
 } // namespace
 
 int runProgram(int argc, char** argv, std::chrono::milliseconds tickInterval)
 {
+    choosePlatform();
+    ClientDecorations::prepare();
     // Before any font is made, so every label draws in a Japanese face.
     installFontSubstitutions();
     // Without a display this prints the toolkit's error and ends with status 1.
@@ -49,6 +78,12 @@ int runProgram(int argc, char** argv, std::chrono::milliseconds tickInterval)
     // The installed desktop entry's id: Wayland desktops find the icon and
     // name of the running window through it.
     QGuiApplication::setDesktopFileName(QStringLiteral(VORANTEL_APP_ID));
+    // The same id on X11 (XWayland included), where Qt gives none of its own.
+    new DesktopIdentity(app, QStringLiteral(VORANTEL_APP_ID));
+    // GNOME natively: the modal windows as dialogs over the main window.
+    new WaylandModalDialogs(app);
+    // GNOME natively: title bars of the game's own, in GNOME's look.
+    if (ClientDecorations::wanted(qPrintable(QGuiApplication::platformName()))) new ClientDecorations(app);
 
     try {
         const auto sound = createCuePlayer();

@@ -2,9 +2,39 @@
 
 #include "frmResult.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace vorantel {
+namespace {
+
+// The quit question, centred over the main window once it has its final
+// size. Qt's own placement centres the box at the size it had before it was
+// shown and then lifts it by a guess at the owner's frame (40 px where the
+// window manager reports no side borders), as if it placed the frame; but it
+// places the client area (static gravity), so on KDE through XWayland the
+// box stood 40 px above the centre. Both windows carry the same title bar,
+// so their client areas share a centre when their frames do. Under Wayland
+// the compositor places it (as a dialog of the main window).
+class QuitQuestion final : public QMessageBox {
+public:
+    QuitQuestion(QWidget* owner)
+        : QMessageBox(QMessageBox::Question, QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kQuitQuestion),
+                      QMessageBox::Yes | QMessageBox::No, owner)
+    {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // sizes the box
+        const QWidget* owner = parentWidget();
+        if (owner != nullptr && owner->isVisible() && QGuiApplication::platformName() != QStringLiteral("wayland")) {
+            move(owner->geometry().center() - rect().center());
+        }
+    }
+};
+
+} // namespace
 
 WindowShell::WindowShell(QWidget* owner, std::function<void()> endProgram)
     : owner_(owner), endProgram_(std::move(endProgram))
@@ -12,8 +42,7 @@ WindowShell::WindowShell(QWidget* owner, std::function<void()> endProgram)
 
 bool WindowShell::askQuit()
 {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kApplicationTitle), QString::fromUtf8(kQuitQuestion),
-                    QMessageBox::Yes | QMessageBox::No, owner_);
+    QuitQuestion box(owner_);
     box.setObjectName(QStringLiteral("quitQuestion"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);

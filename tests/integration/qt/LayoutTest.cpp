@@ -7,6 +7,7 @@
 
 #include "lesson/MissTally.h"
 #include "support/ExpectedTexts.h"
+#include "qt/Appearance.h"
 #include "qt/BaselineLabel.h"
 #include "qt/frmAbout.h"
 #include "qt/frmResult.h"
@@ -23,6 +24,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 using namespace vorantel;
@@ -93,6 +96,8 @@ private slots:
     void textsSitOnTheDesignBaseline_data();
     void textsSitOnTheDesignBaseline();
     void buttonsAndOptionsUseTheDefaultFont();
+    void captionsBreakAsDesignedWhateverTheDesktopFont_data();
+    void captionsBreakAsDesignedWhateverTheDesktopFont();
     void defaultFontDrawsJapaneseInAProportionalFace();
     void toolTips_data();
     void toolTips();
@@ -307,7 +312,10 @@ void LayoutTest::buttonsAndOptionsUseTheDefaultFont()
         controls.append(rig.option(index));
     }
     for (QWidget* control : controls) {
-        QCOMPARE(control->font(), QApplication::font());
+        QCOMPARE(control->font().family(), kLabelFace);
+        QCOMPARE(control->font().pointSizeF(), kInterfacePoints);
+        QVERIFY(!control->font().bold());
+        QCOMPARE(drawnFamily(control), QStringLiteral("IPAPGothic"));
     }
     QCOMPARE(rig.button("cmdStart")->text(), QStringLiteral("開始"));
     QCOMPARE(rig.button("cmdEnd")->text(), QStringLiteral("終了"));
@@ -317,6 +325,60 @@ void LayoutTest::buttonsAndOptionsUseTheDefaultFont()
         QCOMPARE(option->palette().color(QPalette::WindowText), colourRole(QPalette::Light));
         QCOMPARE(option->palette().color(option->backgroundRole()), QColor(Qt::black));
         QVERIFY(option->autoFillBackground());
+    }
+}
+
+void LayoutTest::captionsBreakAsDesignedWhateverTheDesktopFont_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::newRow("no desktop font") << QString() << 0.0;
+    QTest::newRow("GNOME's Cantarell 11") << QStringLiteral("Cantarell") << 11.0;
+    QTest::newRow("a large Japanese theme font") << QStringLiteral("Noto Sans CJK JP") << 16.0;
+    QTest::newRow("a large Latin theme font") << QStringLiteral("DejaVu Sans") << 14.0;
+}
+
+void LayoutTest::captionsBreakAsDesignedWhateverTheDesktopFont()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    const QFont before = QApplication::font();
+    if (!family.isEmpty()) {
+        // The desktop's font, as the platform theme hands it to the program
+        // before the window is built; the start-up step then keeps a
+        // Japanese face for the toolkit's own texts.
+        QFont desktop(family);
+        desktop.setPointSizeF(points);
+        QApplication::setFont(desktop);
+        vorantel::useJapaneseDefaultFont();
+    }
+    WindowRig rig;
+    QApplication::setFont(before);
+
+    // Only the caption in the box too narrow for it takes a second line.
+    for (int index = 1; index <= 6; ++index) {
+        QRadioButton* option = rig.option(index);
+        QStyleOptionButton style;
+        style.initFrom(option);
+        style.text = option->text();
+        const QRect contents = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
+        const QFontMetrics metrics(option->font());
+        const QRect needed = metrics.boundingRect(contents, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+                                                  option->text());
+        const int lines = qRound(double(needed.height() + metrics.leading()) / metrics.lineSpacing());
+        const int designed = option->text() == QStringLiteral("英大小文字と記号") ? 2 : 1;
+        QVERIFY2(lines == designed, qPrintable(QStringLiteral("%1 takes %2 lines").arg(option->text()).arg(lines)));
+        QVERIFY2(needed.width() <= contents.width() && needed.height() <= contents.height(),
+                 qPrintable(QStringLiteral("%1 is cut: it needs %2 x %3 of %4 x %5")
+                                .arg(option->text())
+                                .arg(needed.width())
+                                .arg(needed.height())
+                                .arg(contents.width())
+                                .arg(contents.height())));
+    }
+    for (const char* name : {"cmdStart", "cmdEnd"}) {
+        QPushButton* button = rig.button(name);
+        QVERIFY2(QFontMetrics(button->font()).horizontalAdvance(button->text()) < button->width() - 4, name);
     }
 }
 

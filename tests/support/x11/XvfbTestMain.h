@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 
@@ -22,6 +23,19 @@ inline std::string& xvfbDisplay()
 {
     static std::string display;
     return display;
+}
+
+// What xprop reads of one property of a window on the private server (its
+// whole line, "NAME(TYPE) = value"), or why it could not.
+inline QString windowProperty(WId window, const char* name)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), QString::fromStdString(xvfbDisplay()),
+                                          QStringLiteral("-id"), QString::number(window), QString::fromLatin1(name)});
+    if (!xprop.waitForFinished(20000) || xprop.exitCode() != 0) {
+        return QStringLiteral("<xprop failed: %1>").arg(QString::fromLocal8Bit(xprop.readAllStandardError()));
+    }
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
 }
 
 // A connection of the test's own to the private server, with XTest; null

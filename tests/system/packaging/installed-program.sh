@@ -70,6 +70,11 @@ main=$(wait_for_window "$program" "Vorantel Ver. 1.0" 60 "$work/program.log") ||
 wm_class=$(xprop -id "$main" WM_CLASS)
 [[ $wm_class == *"\"$(desktop_key "$desktop" StartupWMClass)\"" ]] \
     || fail "the window's $wm_class does not match StartupWMClass"
+# The shells' own app-id properties name the desktop entry, as Wayland's app id does.
+for property in _GTK_APPLICATION_ID _KDE_NET_WM_DESKTOP_FILE; do
+    named=$(xprop -id "$main" "$property")
+    [ "$named" = "$property(UTF8_STRING) = \"$id\"" ] || fail "the window's $property is '$named', not the entry's id $id"
+done
 icons=$(xprop -id "$main" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
 [ "$icons" = "Icon (16 x 16) Icon (32 x 32) " ] || fail "window icons: '$icons'"
 

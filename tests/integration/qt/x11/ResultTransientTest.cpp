@@ -9,25 +9,12 @@
 #include "lesson/Lesson.h"
 
 #include <QAction>
-#include <QProcess>
 #include <QRegularExpression>
 
 using namespace vorantel;
 using namespace vorantel::testing;
 
 namespace {
-
-// What xprop reads of one property of a window, after its " = " or ": ".
-QString windowProperty(WId window, const char* name)
-{
-    QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-display"), QString::fromStdString(xvfbDisplay()),
-                                          QStringLiteral("-id"), QString::number(window), QString::fromLatin1(name)});
-    if (!xprop.waitForFinished(20000) || xprop.exitCode() != 0) {
-        return QStringLiteral("<xprop failed: %1>").arg(QString::fromLocal8Bit(xprop.readAllStandardError()));
-    }
-    return QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
-}
 
 // The window that WM_TRANSIENT_FOR names, or 0.
 WId transientFor(WId window)
