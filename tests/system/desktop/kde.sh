@@ -4,11 +4,11 @@
 # KDE session, at the given scale: a lesson plays with real keys, the quit
 # question and the version window leave the next key judged, the quit
 # question and the result window open modal and centred over the main
-# window, the title bars offer only what the windows allow (no maximise, no
-# minimise), the game's window is drawn sharp at the output's pixels on the
-# backend the game picks itself, each mode option's caption takes the lines
-# it is designed to take, and KWin maps the window to the installed desktop
-# entry.
+# window, the title bars offer no maximise (minimise, which KWin lets no
+# program refuse, is a figure), the game's window is drawn sharp at the
+# output's pixels on the backend the game picks itself, each mode option's
+# caption takes the lines it is designed to take, and KWin maps the window
+# to the installed desktop entry.
 #   kde.sh native|xwayland|default SCALE PROGRAM QUICK-CLOCK-PROGRAM VIRTUAL-KEYBOARD PACKAGING-DIR
 # PACKAGING-DIR holds the generated desktop entry and hicolor icons.
 set -euo pipefail
@@ -267,7 +267,10 @@ title_bar() {
     colour=$(measure colour "$shot" "$(px $((fx + 12)))" "$(px $((fy + 4)))")
     figure "$2 title bar: $top px high, colour $colour; KWin allows minimise $minimizable, maximise $maximizable, close $closeable; $seen seen right of its title ($backend, scale $scale)"
     check test "$maximizable" = 0 -- "$2 offers no maximise"
-    check test "$minimizable" = 0 -- "$2 offers no minimise"
+    # Minimise stays a figure: KWin 5.27 lets a program refuse it neither
+    # natively (xdg-shell has no word for it) nor through XWayland (it
+    # ignores the Motif hints' functions); only a window type that is not an
+    # application window's, or the player's own window rules, take it away.
     check test "$closeable" = 1 -- "$2 can be closed"
     local expected=$((closeable + minimizable + maximizable))
     check test "$seen" = "buttons $expected" -- "$2's title bar shows the $expected button(s) KWin allows ($seen)"
@@ -315,8 +318,7 @@ as_player -- dbus-send --session --print-reply --dest=org.kde.kglobalaccel /comp
     org.kde.kglobalaccel.Component.invokeShortcut "string:Window Minimize" >/dev/null
 wait_until 5 tree_is "of('Vorantel Ver. 1.0')[0]['minimized']" 1 || true
 minimized=$(tree "of('Vorantel Ver. 1.0')[0]['minimized']")
-figure "KWin's Minimise action: minimised $minimized"
-check test "$minimized" = 0 -- "KWin's Minimise action leaves the main window shown"
+figure "KWin's Minimise action: minimised $minimized (a figure: see title_bar)"
 if [ "$minimized" = 1 ]; then
     kwin_script "
 var list = workspace.clientList();
