@@ -2,7 +2,9 @@
  * protocol): it uploads the XKB keymap of a layout once, then types what it
  * reads on standard input, one line at a time, and stays connected until
  * standard input ends, so the compositor never sees the device come and go
- * between keys.
+ * between keys. KWin offers virtual keyboards only to its input method; there
+ * the keys go through its fake-input protocol instead, as evdev codes read
+ * with the compositor's own keymap, which must then be of the same layout.
  *
  *   vorantel-virtual-keyboard LAYOUT
  *
@@ -15,6 +17,7 @@
  * After each line, once the compositor has taken every event of it, the
  * program prints "ok" (or "error: why") and flushes. */
 #define _GNU_SOURCE
+#include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
@@ -33,6 +36,7 @@ struct keyboard {
     struct wl_seat* seat;
     struct zwp_virtual_keyboard_manager_v1* manager;
     struct zwp_virtual_keyboard_v1* device;
+    struct org_kde_kwin_fake_input* fake_input;
     struct xkb_context* context;
     struct xkb_keymap* keymap;
     struct xkb_state* state;
@@ -47,11 +51,12 @@ struct stroke {
 static void on_global(void* data, struct wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
 {
     struct keyboard* kb = data;
-    (void)version;
     if (strcmp(interface, wl_seat_interface.name) == 0 && kb->seat == NULL) {
         kb->seat = wl_registry_bind(registry, name, &wl_seat_interface, 1);
     } else if (strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
         kb->manager = wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1);
+    } else if (strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4) {
+        kb->fake_input = wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4);
     }
 }
 
@@ -82,7 +87,11 @@ static void send_modifiers(struct keyboard* kb)
 /* Presses or releases one key; a modifier key also changes the state sent. */
 static void send_key(struct keyboard* kb, xkb_keycode_t keycode, int down)
 {
-    /* The protocol counts keys as evdev does, 8 below XKB. */
+    /* Both protocols count keys as evdev does, 8 below XKB. */
+    if (kb->device == NULL) {
+        org_kde_kwin_fake_input_keyboard_key(kb->fake_input, keycode - 8, down ? 1u : 0u);
+        return;
+    }
     zwp_virtual_keyboard_v1_key(kb->device, now_ms(), keycode - 8,
                                 down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
     if (xkb_state_update_key(kb->state, keycode, down ? XKB_KEY_DOWN : XKB_KEY_UP) != 0) {
@@ -253,9 +262,9 @@ int main(int argc, char** argv)
     struct wl_registry* registry = wl_display_get_registry(kb.display);
     wl_registry_add_listener(registry, &registry_listener, &kb);
     wl_display_roundtrip(kb.display);
-    if (kb.seat == NULL || kb.manager == NULL) {
+    if (kb.seat == NULL || (kb.manager == NULL && kb.fake_input == NULL)) {
         fprintf(stderr, "virtual keyboard: the compositor offers no %s\n",
-                kb.seat == NULL ? "seat" : "virtual keyboards");
+                kb.seat == NULL ? "seat" : "virtual keyboards nor fake input");
         return 1;
     }
     kb.context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -266,10 +275,18 @@ int main(int argc, char** argv)
         return 1;
     }
     kb.state = xkb_state_new(kb.keymap);
-    kb.device = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(kb.manager, kb.seat);
-    if (!upload_keymap(&kb) || wl_display_roundtrip(kb.display) < 0) {
-        fprintf(stderr, "virtual keyboard: the keymap was not taken\n");
-        return 1;
+    if (kb.manager != NULL) {
+        kb.device = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(kb.manager, kb.seat);
+        if (!upload_keymap(&kb) || wl_display_roundtrip(kb.display) < 0) {
+            fprintf(stderr, "virtual keyboard: the keymap was not taken\n");
+            return 1;
+        }
+    } else {
+        org_kde_kwin_fake_input_authenticate(kb.fake_input, "vorantel-virtual-keyboard", "the desktop tests' keys");
+        if (wl_display_roundtrip(kb.display) < 0) {
+            fprintf(stderr, "virtual keyboard: the compositor refused fake input\n");
+            return 1;
+        }
     }
     printf("ready\n");
     fflush(stdout);
@@ -304,12 +321,20 @@ int main(int argc, char** argv)
         fflush(stdout);
     }
     free(line);
-    zwp_virtual_keyboard_v1_destroy(kb.device);
+    if (kb.device != NULL) {
+        zwp_virtual_keyboard_v1_destroy(kb.device);
+    }
     wl_display_roundtrip(kb.display);
     xkb_state_unref(kb.state);
     xkb_keymap_unref(kb.keymap);
     xkb_context_unref(kb.context);
-    zwp_virtual_keyboard_manager_v1_destroy(kb.manager);
+    if (kb.manager != NULL) {
+        zwp_virtual_keyboard_manager_v1_destroy(kb.manager);
+    }
+    if (kb.fake_input != NULL) {
+        /* Version 4 has no destructor request: the proxy alone goes. */
+        wl_proxy_destroy((struct wl_proxy*)kb.fake_input);
+    }
     wl_seat_destroy(kb.seat);
     wl_registry_destroy(registry);
     wl_display_disconnect(kb.display);
