@@ -278,7 +278,12 @@ title_bar() {
 
 start_game "$program" vorantel
 figure "backend: $backend (mode $mode, scale $scale)"
-[ "$mode" = default ] || check test "$backend" = "$mode" -- "the game runs $mode ($backend)"
+if [ "$mode" = default ]; then
+    # On KDE the game keeps the toolkit's choice: native Wayland.
+    check test "$backend" = native -- "on its own the game runs natively ($backend)"
+else
+    check test "$backend" = "$mode" -- "the game runs $mode ($backend)"
+fi
 
 # The shell's idea of the window: the desktop entry KWin maps it to, its
 # X11 class through XWayland, the name and icon of that entry.
@@ -372,7 +377,16 @@ menu h a
 if wait_until 20 tree_is "len(of('バージョン情報'))" 1; then
     read -r vx vy vw vh < <(client_rect 'バージョン情報')
     figure "version window at $vx,$vy ${vw}x$vh: from the screen's top-left $vx,$vy; from the main window's client area $((vx - main_cx)),$((vy - main_cy)) ($backend, scale $scale)"
-    centred 'バージョン情報' "the version window" figure
+    if [ "$backend" = xwayland ]; then
+        # Where a program may place its windows, the version window stands
+        # at its fixed place: its client area 2340 x 1935 twips (156 x 129
+        # px) from the screen's top-left corner. Under Wayland the
+        # compositor places it, over the game.
+        centred 'バージョン情報' "the version window" figure
+        check test "$vx,$vy" = "156,129" -- "the version window opens at its fixed place 156,129 ($vx,$vy)"
+    else
+        centred 'バージョン情報' "the version window"
+    fi
     modal 'バージョン情報' "the version window"
     activate 'バージョン情報' || true
     keys Escape
