@@ -100,9 +100,11 @@ def read(pid):
     start = next((c for c in parts if c is not None and c.get_role() == Atspi.Role.PUSH_BUTTON
                   and c.get_name() == "開始"), None)
     state["start_enabled"] = int(start is not None and start.get_state_set().contains(Atspi.StateType.ENABLED))
-    state["options"] = [f"{r.x} {r.y} {r.width} {r.height} {o.get_name()}"
+    # (Through XWayland the toolkit adds the window's place on the screen to
+    # a control's size in window coordinates: the size is read by itself.)
+    state["options"] = [f"{p.x} {p.y} {s.x} {s.y} {o.get_name()}"
                         for o in descendants(client, Atspi.Role.RADIO_BUTTON)
-                        for r in [o.get_extents(Atspi.CoordType.WINDOW)]]
+                        for p, s in [(o.get_position(Atspi.CoordType.WINDOW), o.get_size())]]
     return state
 
 
