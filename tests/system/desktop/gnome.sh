@@ -155,7 +155,8 @@ monitor_scale=$(js 'global.display.get_monitor_scale(0)')
 # the stage in the monitor's pixels, fractional scaling in logical px.
 stage_width=$(js 'global.display.get_monitor_geometry(0).width')
 unit=$(awk -v s="$stage_width" -v w="$width" -v m="$monitor_scale" 'BEGIN { printf "%g", s * m / w }')
-figure "monitor ${width}x$height at scale $monitor_scale (fractional $fractional), stage px per logical px $unit, interface font $font"
+ui_scale=$(js 'imports.gi.St.ThemeContext.get_for_stage(global.stage).scale_factor')
+figure "monitor ${width}x$height at scale $monitor_scale (fractional $fractional), stage px per logical px $unit, the shell's interface scale $ui_scale, interface font $font"
 check test "$monitor_scale" = "$scale" -- "the monitor runs at scale $scale ($monitor_scale)"
 
 # XWayland, started by mutter, and gsd-xsettings on it, as in a session.
@@ -234,9 +235,12 @@ place() {
 centred() { awk -v x="$1" -v y="$2" 'BEGIN { exit !(x <= 4 && x >= -4 && y <= 4 && y >= -4) }'; }
 
 # shoot NAME X Y W H: a screenshot of that stage area into NAME.png in the
-# test's folder; sets shot_k, picture px per stage px.
+# test's folder; sets shot_k, picture px per stage px. (The shell takes the
+# area in units of its interface scale: at GNOME's 200 % without fractional
+# scaling, half the stage's px.)
 shoot() {
-    shell shot "$2 $3 $4 $5 $home/$1.png" >/dev/null
+    local ui=$ui_scale
+    shell shot "$(awk -v x="$2" -v y="$3" -v w="$4" -v h="$5" -v s="$ui" 'BEGIN { printf "%d %d %d %d", x / s, y / s, w / s, h / s }') $home/$1.png" >/dev/null
     cp "$home/$1.png" "$work/$1.png"
     local shot_w
     shot_w=$(identify -format '%w' "$work/$1.png")
