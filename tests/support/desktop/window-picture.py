@@ -11,9 +11,9 @@ picture alone (any format ImageMagick's convert reads):
   window-picture.py lines FILE X Y W H INDICATOR
       the rows of text in that box of a light-on-dark caption (the part
       right of the option's round indicator, INDICATOR px wide): prints
-      "LINES CUT RIGHT", CUT 1 when text touches the box's top or bottom
-      edge or a row of text is less than 0.4 INDICATOR high (a line the
-      box clips), RIGHT 1 when text reaches the box's right edge.
+      "LINES CUT RIGHT", CUT 1 when a line of text is less than 0.45
+      INDICATOR high (a line the box clips), RIGHT 1 when text reaches the
+      box's right edge.
   window-picture.py buttons FILE X Y W H
       the title bar's buttons in that strip (the middle half of the bar's
       height, short of its frame's right edge): groups of columns that
@@ -81,17 +81,27 @@ def box(rows, x, y, w, h):
 def lines(picture, x, y, w, h, indicator):
     rows = box(brightness(picture), x + indicator, y, max(w - indicator, 1), h)
     inked = [any(value >= 128 for value in row) for row in rows]
-    runs, run = [], 0
-    for ink in inked + [False]:
+    # Runs of rows with text; a gap of a pixel or two inside a glyph (語)
+    # does not part a line, the spacing between lines does.
+    runs, start, gap = [], None, 0
+    join = max(1, round(0.08 * indicator))
+    for index, ink in enumerate(inked + [False] * (join + 1)):
         if ink:
-            run += 1
-        else:
-            if run >= 2:
-                runs.append(run)
-            run = 0
-    cut = int(bool(inked) and (inked[0] or inked[-1] or any(r < 0.4 * indicator for r in runs)))
+            if start is None:
+                start = index
+            gap = 0
+            end = index + 1
+        elif start is not None:
+            gap += 1
+            if gap > join:
+                runs.append(end - start)
+                start = None
+    # A line, not a frame's edge, is at least a quarter of the indicator
+    # high; one less than 0.45 of it high is the part of a line the box cut.
+    text = [run for run in runs if run >= 0.25 * indicator]
+    cut = int(any(run < 0.45 * indicator for run in text))
     right = int(any(row[-1] >= 128 for row in rows if row))
-    return f"{len(runs)} {cut} {right}"
+    return f"{len(text)} {cut} {right}"
 
 
 def buttons(picture, x, y, w, h):

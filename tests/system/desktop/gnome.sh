@@ -170,6 +170,10 @@ xsettings_owned() { as_player -- xprop -root _XSETTINGS_SETTINGS >/dev/null 2>&1
                         --method org.freedesktop.DBus.GetNameOwner org.gnome.SettingsDaemon.XSettings >/dev/null 2>&1; }
 wait_until 30 xsettings_owned || fail "gsd-xsettings did not start"
 
+# Qt's GTK platform theme (what makes Qt programs follow GNOME) brings GTK's
+# own accessibility bridge into the game, whose registration with the
+# accessibility bus blocks every reader of the tree: the tree is Qt's alone.
+game_env+=("NO_AT_BRIDGE=1")
 case $mode in
     native) platform=("QT_QPA_PLATFORM=wayland" "WAYLAND_DEBUG=client") ;;
     xwayland) platform=("QT_QPA_PLATFORM=xcb") ;;
@@ -364,8 +368,8 @@ fi
 
 # The six mode options: lines of text in each, from the screenshot. A
 # caption may stand taller than its button's box: each is read over its
-# row of the option grid (the box grown to the grid's pitch), and a line
-# is cut where it touches that row's edge or shows less than half a line.
+# row of the option grid (the box grown to the grid's pitch); a line shown
+# less than half high is one the box cuts.
 read_state "$game"
 pitch=$(cut -d' ' -f2 <<<"$options" | sort -nu | awk 'NR > 1 && (p == "" || $1 - last < p) { p = $1 - last } { last = $1 } END { print p + 0 }')
 option_lines=() cut_captions=() wrong_lines=()
