@@ -21,6 +21,11 @@ picture alone (any format ImageMagick's convert reads):
       stand evenly spaced and no wider than the strip is high (the title's
       text is wider or stands apart). Prints
       "COUNT LEFT-EDGES".
+  window-picture.py bar FILE X W
+      the height of a title bar drawn at the picture's top: the rows from
+      the top (past its first, an edge) whose mean brightness over columns
+      X..X+W steps by less than 12 from the row before (a bar's gradient
+      changes slowly; its bottom edge or the menu bar below it steps).
   window-picture.py colour FILE X Y W H
       the mean colour of that box, as #rrggbb.
 Boxes are in the picture's pixels.
@@ -141,6 +146,15 @@ def buttons(picture, x, y, w, h):
     return f"{len(counted)} {','.join(str(x + g[0]) for g in reversed(counted))}"
 
 
+def bar(picture, x, w):
+    rows = brightness(picture)
+    means = [sum(row[x:x + w]) / max(len(row[x:x + w]), 1) for row in rows]
+    for index in range(2, len(means)):
+        if abs(means[index] - means[index - 1]) >= 12:
+            return str(index)
+    return "0"
+
+
 def colour(picture, x, y, w, h):
     width, _, pixels = picture
     sums, count = [0, 0, 0], 0
@@ -158,7 +172,7 @@ def main(argv):
         return 2
     picture = load(argv[2])
     numbers = [int(round(float(value))) for value in argv[3:]]
-    measures = {"crisp": crisp, "lines": lines, "buttons": buttons, "colour": colour}
+    measures = {"bar": bar, "crisp": crisp, "lines": lines, "buttons": buttons, "colour": colour}
     print(measures[argv[1]](picture, *numbers))
     return 0
 
