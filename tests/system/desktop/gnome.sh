@@ -260,9 +260,10 @@ title_bar() {
     local k t strip_y strip_h strip_w
     k=$(awk -v a="$shot_k" -v u="$unit" 'BEGIN { print a * u }') # picture px per logical px
     # A title bar the window draws inside itself is not told by the sizes:
-    # it is measured in the picture, from the top of the frame.
+    # it is measured in the picture, from the top of the frame. (Bar and
+    # colour are read left of a centred title, right of a window icon.)
     drawn=$(as_player -- /usr/bin/python3 "$picture" bar "$home/$1.png" \
-        "$(awk -v w="$fw" -v a="$shot_k" 'BEGIN { printf "%d", w * a * 0.25 }')" "$(awk -v w="$fw" -v a="$shot_k" 'BEGIN { printf "%d", w * a * 0.13 }')")
+        "$(awk -v w="$fw" -v a="$shot_k" 'BEGIN { printf "%d", w * a * 0.04 }')" "$(awk -v w="$fw" -v a="$shot_k" 'BEGIN { printf "%d", w * a * 0.10 }')")
     drawn=$(awk -v d="$drawn" -v k="$k" 'BEGIN { printf "%g", d / k }')
     if awk -v t="$title" 'BEGIN { exit !(t < 1) }'; then title=$drawn; fi
     t=$(px "$title" "$k")
@@ -273,8 +274,8 @@ title_bar() {
     if [ "$strip_h" -ge 2 ]; then
         read -r buttons _ < <(as_player -- /usr/bin/python3 "$picture" buttons "$home/$1.png" 0 "$strip_y" "$strip_w" "$strip_h")
         bar_colour=$(as_player -- /usr/bin/python3 "$picture" colour "$home/$1.png" \
-            "$(awk -v w="$fw" -v a="$shot_k" 'BEGIN { printf "%d", w * a * 0.25 }')" "$strip_y" \
-            "$(awk -v w="$fw" -v a="$shot_k" 'BEGIN { printf "%d", w * a * 0.13 }')" "$strip_h")
+            "$(awk -v w="$fw" -v a="$shot_k" 'BEGIN { printf "%d", w * a * 0.04 }')" "$strip_y" \
+            "$(awk -v w="$fw" -v a="$shot_k" 'BEGIN { printf "%d", w * a * 0.10 }')" "$strip_h")
     fi
     figure "$2: title bar $title logical px high, colour $bar_colour, $buttons button(s) drawn; side border $border px (frame ${fw}x$fh stage px, window ${ww}x$wh; bar in the picture $drawn px)"
 }
