@@ -335,6 +335,14 @@ if [ "$backend" = xwayland ]; then
         "the X11 class is the desktop entry's StartupWMClass '$startup_class'"
 fi
 
+# The window at the session's scale: its frame is the game's 650 px wide
+# client area (and a border natively) in logical px, not half of it (a game
+# drawn at scale 1 in GNOME's 200 %) nor more.
+read -r fx fy fw fh < <(frame_of 'Vorantel Ver. 1.0')
+on_screen=$(awk -v w="$fw" -v u="$unit" 'BEGIN { printf "%g", w / u }')
+figure "main window on the screen: $on_screen logical px wide (frame $fw stage px)"
+check awk -v w="$on_screen" 'BEGIN { exit !(w >= 650 && w <= 662) }' -- "the main window is 650 logical px wide on the screen ($on_screen)"
+
 # Title bar of the main window: only close (the window has a fixed size and
 # is never minimised), of the desktop's own height and colour.
 title_bar main 'Vorantel Ver. 1.0'
