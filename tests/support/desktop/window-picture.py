@@ -23,7 +23,7 @@ picture alone (any format ImageMagick's convert reads):
       "COUNT LEFT-EDGES".
   window-picture.py bar FILE X W
       the height of a title bar drawn at the picture's top: the rows from
-      the top (past its first, an edge) whose mean brightness over columns
+      the top (past its first four, the frame's edge) whose mean brightness over columns
       X..X+W steps by less than 12 from the row before (a bar's gradient
       changes slowly; its bottom edge or the menu bar below it steps).
   window-picture.py colour FILE X Y W H
@@ -149,7 +149,7 @@ def buttons(picture, x, y, w, h):
 def bar(picture, x, w):
     rows = brightness(picture)
     means = [sum(row[x:x + w]) / max(len(row[x:x + w]), 1) for row in rows]
-    for index in range(2, len(means)):
+    for index in range(4, len(means)):
         if abs(means[index] - means[index - 1]) >= 12:
             return str(index)
     return "0"

@@ -165,10 +165,11 @@ xauthority=$(js 'GLib.getenv("XAUTHORITY")' | tr -d '"')
 [ -n "$xdisplay" ] || fail "mutter started no XWayland"
 player_env+=("WAYLAND_DISPLAY=wayland-0" "DISPLAY=$xdisplay" "XAUTHORITY=$xauthority")
 start_group xsettings -- /usr/libexec/gsd-xsettings
-xsettings_owned() { as_player -- xprop -root _XSETTINGS_SETTINGS >/dev/null 2>&1 || \
-                    as_player -- gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-                        --method org.freedesktop.DBus.GetNameOwner org.gnome.SettingsDaemon.XSettings >/dev/null 2>&1; }
+# Ready once it has given X11 programs GNOME's resources (Xft.dpi carries
+# the scale): a program started before that draws at scale 1.
+xsettings_owned() { as_player -- xprop -root RESOURCE_MANAGER 2>/dev/null | grep -q 'Xft\.dpi'; }
 wait_until 30 xsettings_owned || fail "gsd-xsettings did not start"
+figure "X11 resources from gsd-xsettings: $(as_player -- xprop -root RESOURCE_MANAGER | grep -o 'Xft\.dpi:\\t[0-9]*' | head -1)"
 
 # Qt's GTK platform theme (what makes Qt programs follow GNOME) brings GTK's
 # own accessibility bridge into the game, whose registration with the
