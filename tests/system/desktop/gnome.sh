@@ -180,6 +180,27 @@ case $mode in
     xwayland) platform=("QT_QPA_PLATFORM=xcb") ;;
     default) platform=("WAYLAND_DEBUG=client") ;;
 esac
+# Under LeakSanitizer the toolkit's Wayland plugin leaves Wayland objects
+# (libwayland-client's proxies, a plugin it has unloaded, and on mutter the
+# xdg-activation token request it made) at exit: the leak report then ends
+# the game with status 23 instead of an abort, and is read (exit_status_ok).
+if [ -n "${ASAN_OPTIONS:-}" ] && [ "$mode" != xwayland ]; then
+    platform+=("ASAN_OPTIONS=$ASAN_OPTIONS:abort_on_error=0" "LSAN_OPTIONS=${LSAN_OPTIONS:-}:exitcode=23")
+fi
+# exit_status_ok STATUS LOG: status 0, or (sanitizer build, on Wayland) a
+# leak report whose every direct leak was made by those.
+exit_status_ok() {
+    [ "$1" = 0 ] && return 0
+    [ "$1" = 23 ] && [ -n "${ASAN_OPTIONS:-}" ] && [ "$mode" != xwayland ] || return 1
+    local direct others
+    direct=$(grep -c '^Direct leak' "$2" || true)
+    others=$(awk '/^Direct leak/ { leak = 1; ours = 0; next }
+                  leak && /^ +#[1-4] / && /libwayland-client\.so|<unknown module>|QWaylandXdgActivationV1/ { ours = 1 }
+                  leak && /^$/ { if (!ours) n++; leak = 0 }
+                  END { print n + 0 }' "$2")
+    figure "LeakSanitizer's report at exit: $direct direct leaks, $others not the toolkit's Wayland leftovers"
+    [ "$direct" -gt 0 ] && [ "$others" = 0 ]
+}
 
 # win EXPRESSION: a Python expression over the shell's windows (views: a
 # list of dicts, see the shell client; of(title): those with that title).
@@ -300,7 +321,7 @@ end_game() { # LOG-NAME
     wait_until 30 bash -c "! kill -0 $game 2>/dev/null" || fail "the game did not end on Yes"
     local status=0
     wait "$game" || status=$?
-    check test "$status" = 0 -- "the game ended with status $status"
+    check exit_status_ok "$status" "$work/$1.log" -- "the game ended with status $status"
 }
 
 start_game "$program" vorantel
