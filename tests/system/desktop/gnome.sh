@@ -467,7 +467,9 @@ dialog() {
     read_state "$game"
     local before=$total
     activate 'Vorantel Ver. 1.0'
-    type_chars "${prompt:0:1}"
+    # x: counted by the main window were it to take keys, and no access key
+    # of a dialog (Y, N) should mutter hand the keys to the dialog itself.
+    type_chars x
     state_holds "total != $before" 3 || true
     check test "$total" = "$before" -- "with $1 open the main window takes no keys (keys $before -> $total)"
     activate "$1"
