@@ -15,7 +15,7 @@ mode=$1 scale=$2 fractional=$3 program=$4 quick=$5 client=$6 entry=$7 icons=$8
 . "$(dirname "$0")/desktop-lib.sh"
 picture="$here/../../support/desktop/window-picture.py"
 
-for tool in gnome-shell /usr/libexec/gsd-xsettings gsettings gdbus convert compare identify dbus-daemon xprop; do
+for tool in gnome-shell /usr/libexec/gsd-xsettings gsettings gdbus convert compare identify dbus-daemon xprop xdotool; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps test)"
 done
 app_id=$(basename "$entry" .desktop)
