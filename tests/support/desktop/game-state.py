@@ -18,6 +18,11 @@ never does. Either way the last state read is printed as shell assignments:
   prompt japanese message total correct misses speed seconds tenths
   start_enabled  windows (titles of the open windows, one per line)
   modal_windows  (titles of the open windows the tree marks modal)
+  window_sizes   (each open window as "WIDTHxHEIGHT TITLE", its own size
+                 without the desktop's frame, one per line)
+  options        (the game-mode options as "X Y WIDTH HEIGHT CAPTION", in
+                 px of the main window's client area (below its frame),
+                 one per line)
 """
 import shlex
 import sys
@@ -64,7 +69,7 @@ def children(node):
 
 def read(pid):
     app = application(pid)
-    state = {"windows": [], "modal_windows": []}
+    state = {"windows": [], "modal_windows": [], "window_sizes": []}
     main = None
     for window in children(app):
         if window is None or window.get_role() not in WINDOW_ROLES:
@@ -74,6 +79,8 @@ def read(pid):
             continue
         title = window.get_name()
         state["windows"].append(title)
+        size = window.get_size()
+        state["window_sizes"].append(f"{size.x}x{size.y} {title}")
         if states.contains(Atspi.StateType.MODAL):
             state["modal_windows"].append(title)
         if title == MAIN_TITLE:
@@ -93,7 +100,23 @@ def read(pid):
     start = next((c for c in parts if c is not None and c.get_role() == Atspi.Role.PUSH_BUTTON
                   and c.get_name() == "開始"), None)
     state["start_enabled"] = int(start is not None and start.get_state_set().contains(Atspi.StateType.ENABLED))
+    # (Through XWayland the toolkit adds the window's place on the screen to
+    # a control's size in window coordinates: the size is read by itself.)
+    state["options"] = [f"{p.x} {p.y} {s.x} {s.y} {o.get_name()}"
+                        for o in descendants(client, Atspi.Role.RADIO_BUTTON)
+                        for p, s in [(o.get_position(Atspi.CoordType.WINDOW), o.get_size())]]
     return state
+
+
+def descendants(node, role):
+    found = []
+    for child in children(node):
+        if child is None:
+            continue
+        if child.get_role() == role:
+            found.append(child)
+        found.extend(descendants(child, role))
+    return found
 
 
 def shell(state):
