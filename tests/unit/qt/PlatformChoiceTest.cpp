@@ -5,15 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace vorantel;
 
 namespace {
 
 struct Case {
+    const char* name; // the case's test name
     const char* what;
     DesktopSession session;
     std::optional<std::string> platform;
 };
+
+void PrintTo(const Case& each, std::ostream* out)
+{
+    *out << each.what;
+}
 
 const std::optional<std::string> kXWayland = "xcb;wayland";
 const std::optional<std::string> kDefault = std::nullopt;
@@ -28,16 +36,17 @@ TEST_P(PlatformChoiceTest, ChoosesTheWindowSystem)
 INSTANTIATE_TEST_SUITE_P(
     Sessions, PlatformChoiceTest,
     ::testing::Values(
-        Case{"GNOME on Wayland, whole scales", {"", "wayland-0", ":0", "GNOME", false}, kXWayland},
-        Case{"Ubuntu's GNOME", {"", "wayland-0", ":0", "ubuntu:GNOME", false}, kXWayland},
-        Case{"GNOME with fractional scaling", {"", "wayland-0", ":0", "GNOME", true}, kDefault},
-        Case{"GNOME without XWayland", {"", "wayland-0", "", "GNOME", false}, kDefault},
-        Case{"GNOME on X11", {"", "", ":0", "GNOME", false}, kDefault},
-        Case{"the player chose Wayland", {"wayland", "wayland-0", ":0", "GNOME", false}, kDefault},
-        Case{"KDE Plasma on Wayland", {"", "wayland-0", ":1", "KDE", false}, kDefault},
-        Case{"sway", {"", "wayland-1", ":2", "sway", false}, kDefault},
-        Case{"a desktop whose name only contains GNOME", {"", "wayland-0", ":0", "GNOME-Flashback-X", false},
-             kDefault}));
+        Case{"GnomeWholeScales", "GNOME on Wayland, whole scales", {"", "wayland-0", ":0", "GNOME", false}, kXWayland},
+        Case{"UbuntusGnome", "Ubuntu's GNOME", {"", "wayland-0", ":0", "ubuntu:GNOME", false}, kXWayland},
+        Case{"GnomeFractional", "GNOME with fractional scaling", {"", "wayland-0", ":0", "GNOME", true}, kDefault},
+        Case{"GnomeWithoutXWayland", "GNOME without XWayland", {"", "wayland-0", "", "GNOME", false}, kDefault},
+        Case{"GnomeOnX11", "GNOME on X11", {"", "", ":0", "GNOME", false}, kDefault},
+        Case{"PlayerChoseWayland", "the player chose Wayland", {"wayland", "wayland-0", ":0", "GNOME", false}, kDefault},
+        Case{"KdeOnWayland", "KDE Plasma on Wayland", {"", "wayland-0", ":1", "KDE", false}, kDefault},
+        Case{"Sway", "sway", {"", "wayland-1", ":2", "sway", false}, kDefault},
+        Case{"NameOnlyContainsGnome", "a desktop whose name only contains GNOME", {"", "wayland-0", ":0", "GNOME-Flashback-X", false},
+             kDefault}),
+    [](const ::testing::TestParamInfo<Case>& each) { return std::string(each.param.name); });
 
 TEST(DesktopIsTest, MatchesWholeNamesOfTheListCaseAside)
 {
