@@ -52,7 +52,10 @@ void nameWindow(xcb_connection_t* connection, xcb_window_t window, const QByteAr
 DesktopIdentity::DesktopIdentity(QGuiApplication& app, QString desktopId)
     : QObject(&app), desktopId_(std::move(desktopId))
 {
-    if (app.nativeInterface<QNativeInterface::QX11Application>() != nullptr) {
+    // Only the X11 platform: the offscreen one offers the same interface,
+    // with no connection behind it.
+    if (QGuiApplication::platformName() == QStringLiteral("xcb") &&
+        app.nativeInterface<QNativeInterface::QX11Application>() != nullptr) {
         app.installEventFilter(this);
     }
 }
@@ -63,7 +66,7 @@ bool DesktopIdentity::eventFilter(QObject* watched, QEvent* event)
         static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated) {
         auto* window = qobject_cast<QWindow*>(watched);
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (window != nullptr && window->isTopLevel() && x11 != nullptr) {
+        if (window != nullptr && window->isTopLevel() && x11 != nullptr && x11->connection() != nullptr) {
             nameWindow(x11->connection(), static_cast<xcb_window_t>(window->winId()), desktopId_.toUtf8());
         }
     }
