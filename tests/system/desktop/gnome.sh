@@ -302,6 +302,28 @@ title_bar() {
     figure "$2: title bar $title logical px high, colour $bar_colour, $buttons button(s) drawn; side border $border px (frame ${fw}x$fh stage px, window ${ww}x$wh; bar in the picture $drawn px)"
 }
 
+# menu_choose MENU-KEY ITEM-KEY TITLE: Alt+MENU-KEY, then, once the menu is
+# up (the game shows one window more), ITEM-KEY; true once a window TITLE is
+# shown. On a loaded machine the item's key can come before the menu is
+# there to take it: then the menu is closed and the whole tried again, three
+# times at most.
+menu_choose() {
+    local attempt
+    for attempt in 1 2 3; do
+        activate 'Vorantel Ver. 1.0'
+        menu_before=$(win "len([v for v in views if v['pid'] == $game])")
+        keys "alt+$1"
+        wait_until 10 menu_up || true
+        keys "$2"
+        wait_until 15 shown "$3" && return 0
+        figure "attempt $attempt: Alt+$1, $2 opened no '$3'; the menu is closed and the keys sent again"
+        keys Escape
+        keys Escape
+    done
+    return 1
+}
+menu_up() { [ "$(win "len([v for v in views if v['pid'] == $game])")" -gt "$menu_before" ]; }
+
 start_game() { # PROGRAM NAME
     start_group "$2" "${platform[@]}" "${game_env[@]}" -- "$1"
     game=$started_pid
@@ -310,9 +332,7 @@ start_game() { # PROGRAM NAME
     wait_until 10 focused 'Vorantel Ver. 1.0' || activate 'Vorantel Ver. 1.0'
 }
 end_game() { # LOG-NAME
-    activate 'Vorantel Ver. 1.0'
-    keys alt+g e
-    if wait_until 20 shown Vorantel; then
+    if menu_choose g e Vorantel; then
         keys Return
     else
         check false -- "Alt+G, E asks whether to quit (at the end)"
@@ -480,7 +500,7 @@ dialog() {
     wait_until 10 focused "$1" || true
 }
 
-keys alt+g e
+menu_choose g e Vorantel || true
 if dialog Vorantel "Alt+G, E's quit question"; then
     check centred "$dx" "$dy" -- "the quit question opens centred over the game ($dx, $dy)"
     title_bar quit Vorantel
@@ -490,7 +510,7 @@ if dialog Vorantel "Alt+G, E's quit question"; then
     next_key_judged "after No to the quit question"
 fi
 
-keys alt+h a
+menu_choose h a バージョン情報 || true
 if dialog バージョン情報 "Alt+H, A's version window"; then
     figure "version window place: centre off the main window's by $dx, $dy logical px (frame $fx,$fy ${fw}x$fh, main $mx,$my ${mw}x$mh)"
     # mutter places dialogs itself on both backends (it keeps no program's
