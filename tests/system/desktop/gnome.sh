@@ -536,13 +536,10 @@ for combo in super+Up alt+F10; do
     fi
 done
 keys super+h
-if wait_until 3 minimised; then
-    was_minimised=1
-    js "global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === 'Vorantel Ver. 1.0').forEach(w => w.unminimize())" >/dev/null
-    activate 'Vorantel Ver. 1.0'
-else
-    was_minimised=0
-fi
+if wait_until 5 minimised; then was_minimised=1; else was_minimised=0; fi
+# Back in any case: on a loaded machine the minimising may come late.
+js "global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === 'Vorantel Ver. 1.0').forEach(w => w.unminimize())" >/dev/null
+activate 'Vorantel Ver. 1.0'
 figure "Super+H minimises the main window: $was_minimised (the shell's minimise action: $can_min)"
 if [ "$backend" = xwayland ]; then
     # X11 lets a program refuse minimising (its Motif hints); Wayland, as
