@@ -181,6 +181,15 @@ read_state() {
     eval "$out"
 }
 
+# state_holds CONDITION SECONDS: whether the game's state (of $game) comes
+# to meet the condition in time; the state read last is kept either way.
+state_holds() {
+    local out status=0
+    out=$(as_player -- /usr/bin/python3 "$game_state_reader" "$game" "$1" "$2" 2>/dev/null) || status=$?
+    eval "$out"
+    return $status
+}
+
 # expected_after PROMPT KEYS: what judging KEYS one by one against PROMPT
 # gives, as "correct misses rest" (a match takes the first character off).
 expected_after() {

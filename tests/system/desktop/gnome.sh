@@ -219,12 +219,6 @@ activate() { # TITLE: gives that window the keyboard, as a click on it would
 }
 focused() { win_is "int(any(v['has_focus'] for v in of('$1')))" 1; }
 
-state_holds() { # CONDITION SECONDS
-    local out status=0
-    out=$(as_player -- /usr/bin/python3 "$game_state_reader" "$game" "$1" "$2" 2>/dev/null) || status=$?
-    eval "$out"
-    return $status
-}
 next_key_judged() { # WHAT
     read_state "$game"
     local first=${prompt:0:1} before=$correct

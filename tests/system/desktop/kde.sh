@@ -196,12 +196,6 @@ menu() { # MENU-KEY ITEM-KEY: Alt+MENU-KEY, and once its menu is up, ITEM-KEY
     wait_until 20 popups_above "$before" || { check false -- "Alt+$1 opened no menu"; return 0; }
     keys "$2"
 }
-state_holds() { # CONDITION SECONDS
-    local out status=0
-    out=$(as_player -- /usr/bin/python3 "$game_state_reader" "$game" "$1" "$2" 2>/dev/null) || status=$?
-    eval "$out"
-    return $status
-}
 next_key_judged() { # WHAT
     read_state "$game"
     local first=${prompt:0:1} before=$correct

@@ -114,15 +114,6 @@ end_game() { # LOG-NAME: Esc, then Enter for Yes, the default: status 0
     check exit_status_ok "$status" "$work/$1.log" -- "the game ended with status $status"
 }
 
-# state_holds CONDITION SECONDS: whether the game's state comes to meet the
-# condition in time; the state read last is kept either way.
-state_holds() {
-    local out status=0
-    out=$(as_player -- /usr/bin/python3 "$game_state_reader" "$game" "$1" "$2" 2>/dev/null) || status=$?
-    eval "$out"
-    return $status
-}
-
 # A key that must be judged now: the prompt's next character.
 next_key_judged() { # WHAT
     read_state "$game"
