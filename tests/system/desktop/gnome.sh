@@ -71,6 +71,11 @@ as_player -- gsettings set org.gnome.shell welcome-dialog-last-shown-version "'9
 as_player -- gsettings set org.gnome.desktop.lockdown disable-lock-screen true
 as_player -- gsettings set org.gnome.desktop.screensaver lock-enabled false
 as_player -- gsettings set org.gnome.desktop.notifications show-banners false
+# Nor the shell's "not responding" dialog, which takes the keyboard from a
+# window that has not answered the shell's ping within 5 s: on a busy
+# machine the game answers late; a game that hangs shows no state the test
+# waits for and fails it anyway.
+as_player -- gsettings set org.gnome.mutter check-alive-timeout 0
 if [ "$fractional" = on ]; then
     as_player -- gsettings set org.gnome.mutter experimental-features "['scale-monitor-framebuffer']"
 fi

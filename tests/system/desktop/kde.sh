@@ -56,13 +56,18 @@ player_env+=("WAYLAND_DISPLAY=wayland-vorantel" "DISPLAY=$(xwayland_display)")
 
 # kwin_script JAVASCRIPT: runs a KWin script; prints what it print()s with
 # the mark "vorantel:" (the mark taken off), once KWin has run all of it.
+# The script may call title(window): its caption without the mark KWin adds
+# to the caption of a window that has not answered its ping in time (as a
+# busy machine's game may not).
 kwin_script() {
     # Numbered through a file: the callers run in subshells.
     local count
     count=$(($(cat "$work/kwin-scripts" 2>/dev/null || echo 0) + 1))
     echo "$count" >"$work/kwin-scripts"
     local name="vorantel-$count" file="$work/kwin-$count.js" end="vorantel-end-$count" before
-    printf '%s\nprint("%s");\n' "$1" "$end" >"$file"
+    printf '%s\n%s\nprint("%s");\n' \
+        'function title(w) { return w.unresponsive ? w.caption.replace(/ ?[(（][^()（）]*[)）]$/, "") : w.caption; }' \
+        "$1" "$end" >"$file"
     chmod 644 "$file"
     before=$(wc -l <"$work/kwin.log")
     as_player -- dbus-send --session --print-reply --dest=org.kde.KWin /Scripting \
@@ -73,8 +78,8 @@ kwin_script() {
         org.kde.kwin.Scripting.unloadScript "string:$name" >/dev/null || true
     tail -n +"$((before + 1))" "$work/kwin.log" | sed "/^js: $end\$/q" | sed -n 's/^js: vorantel://p'
 }
-# KWin's windows: title (its caption), focused (active), frame and buffer
-# [x, y, w, h], minimizable, maximizable, closeable, minimized, modal,
+# KWin's windows: title (see kwin_script), unresponsive, focused (active),
+# frame and buffer [x, y, w, h], minimizable, maximizable, closeable, minimized, modal,
 # transient, parent, resource_class, resource_name, desktop_file, x11 (the X
 # window, 0 natively).
 shell_windows_json() {
@@ -82,10 +87,11 @@ shell_windows_json() {
 var list = workspace.clientList();
 for (var i = 0; i < list.length; i++) {
     var w = list[i], f = w.frameGeometry, b = w.bufferGeometry;
-    print("vorantel:" + JSON.stringify({title: w.caption, focused: w.active, frame: [f.x, f.y, f.width, f.height],
+    print("vorantel:" + JSON.stringify({title: title(w), unresponsive: w.unresponsive, focused: w.active,
+        frame: [f.x, f.y, f.width, f.height],
         buffer: [b.x, b.y, b.width, b.height], minimizable: w.minimizable, maximizable: w.maximizable,
         closeable: w.closeable, minimized: w.minimized, modal: w.modal,
-        transient: w.transient, parent: w.transientFor ? w.transientFor.caption : "",
+        transient: w.transient, parent: w.transientFor ? title(w.transientFor) : "",
         resource_class: w.resourceClass, resource_name: w.resourceName,
         desktop_file: w.desktopFileName, x11: w.windowId ? w.windowId : 0}));
 }' | /usr/bin/python3 -c 'import json, sys; print(json.dumps([json.loads(line) for line in sys.stdin if line.strip()]))'
@@ -93,7 +99,7 @@ for (var i = 0; i < list.length; i++) {
 shell_activate() { # TITLE
     kwin_script "
 var list = workspace.clientList();
-for (var i = 0; i < list.length; i++) { if (list[i].caption == '$1') { workspace.activeClient = list[i]; } }" >/dev/null
+for (var i = 0; i < list.length; i++) { if (title(list[i]) == '$1') { workspace.activeClient = list[i]; } }" >/dev/null
 }
 game_backend() { if [ "$(win "of('$main_title')[0]['x11']")" != 0 ]; then echo xwayland; else echo native; fi; }
 # shell_screenshot FILE: the whole output at its pixels.
@@ -246,7 +252,7 @@ figure "KWin's Minimise action: minimised $minimized (a figure: see title_bar)"
 if [ "$minimized" = 1 ]; then
     kwin_script "
 var list = workspace.clientList();
-for (var i = 0; i < list.length; i++) { if (list[i].caption == '$main_title') { list[i].minimized = false; } }" >/dev/null
+for (var i = 0; i < list.length; i++) { if (title(list[i]) == '$main_title') { list[i].minimized = false; } }" >/dev/null
 fi
 give_keyboard "$main_title"
 
