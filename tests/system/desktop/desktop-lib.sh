@@ -545,6 +545,7 @@ modal_closes() {
     shell_activate "$main_title"
     figure "$what open, the main window asked for the keyboard: the shell gives it to '$(win "','.join(v['title'] for v in views if v['focused'])")'"
     keys "$@"
+    check shown "$title" -- "$what is still open after $*"
     if keys_until "gone '$title'" "$close to close $what" "$title" -- "$close"; then
         after=$($mark)
         check true -- "$close closes $what"
