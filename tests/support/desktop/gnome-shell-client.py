@@ -27,15 +27,17 @@ from gi.repository import Gdk, Gio, GLib  # noqa: E402
 
 MODIFIERS = {"alt": "Alt_L", "shift": "Shift_L", "ctrl": "Control_L", "super": "Super_L"}
 
-# Each window as the shell sees it: its frame (what the title bar and border
-# span) and buffer rectangles in logical px, whether the window manager lets
+# Each window of a program as the shell sees it (the shell's own stage
+# window left out): its title, its frame (what the title bar and border
+# span) and buffer rectangles in stage px, whether it has the keyboard, whether the window manager lets
 # it be minimised and maximised, its state, its X11 class or Wayland app id
 # and the application the shell maps it to.
 WINDOWS_JS = r"""
 (() => {
   const tracker = imports.gi.Shell.WindowTracker.get_default();
   const rect = r => [r.x, r.y, r.width, r.height];
-  return JSON.stringify(global.get_window_actors().map(a => a.meta_window).map(w => {
+  return JSON.stringify(global.get_window_actors().map(a => a.meta_window)
+      .filter(w => w.get_title() !== "gnome-shell").map(w => {
     const app = tracker.get_window_app(w);
     const parent = w.get_transient_for();
     return {
@@ -46,7 +48,7 @@ WINDOWS_JS = r"""
       wm_class: w.get_wm_class(), wm_class_instance: w.get_wm_class_instance(),
       gtk_app_id: w.get_gtk_application_id(), type: w.get_window_type(),
       modal: w.is_attached_dialog() || (w.get_window_type() === 4),
-      parent: parent ? parent.get_title() : null, has_focus: w.has_focus(),
+      parent: parent ? parent.get_title() : null, focused: w.has_focus(),
       app_id: app ? app.get_id() : null, app_name: app ? app.get_name() : null,
       app_icon: app && app.get_app_info() && app.get_app_info().get_icon() ? app.get_app_info().get_icon().to_string() : null,
       monitor_scale: global.display.get_monitor_scale(w.get_monitor()),

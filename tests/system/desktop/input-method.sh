@@ -4,29 +4,59 @@
 # input method's own keys (半角/全角, 変換, 無変換, カタカナ/ひらがな, 英数) nor
 # Ctrl+Space, and no input-method window opens over it. A plain Qt line
 # edit beside it proves the input method is on: there "k a Enter" commits か.
-#   input-method.sh ibus|fcitx5 PATH-TO-VORANTEL PATH-TO-IME-CONTROL
+#   input-method.sh ibus|fcitx5 PROGRAM QUICK-CLOCK-PROGRAM VIRTUAL-KEYBOARD IME-CONTROL DESKTOP-ENTRY HICOLOR-DIR
 set -euo pipefail
-method=$1 program=$2 control=$3
+method=$1
 . "$(dirname "$0")/desktop-lib.sh"
 
 case $method in
-    ibus) tools=(ibus-daemon ibus /usr/lib/ibus-mozc/ibus-engine-mozc) qt_module=ibus ;;
+    ibus) tools=(ibus-daemon ibus gsettings /usr/lib/ibus-mozc/ibus-engine-mozc) qt_module=ibus ;;
     fcitx5) tools=(fcitx5 fcitx5-remote /usr/lib/x86_64-linux-gnu/fcitx5/fcitx5-mozc.so) qt_module=fcitx ;;
     *) fail "unknown input method $method" ;;
 esac
-for tool in Xvfb xdotool xwininfo setxkbmap dbus-daemon /usr/lib/mozc/mozc_server "${tools[@]}"; do
+for tool in Xvfb xdotool xwininfo xprop setxkbmap dbus-daemon /usr/lib/mozc/mozc_server "${tools[@]}"; do
     command -v "$tool" >/dev/null || [ -e "$tool" ] || fail "$tool is not installed (scripts/install-deps test)"
 done
-player_runs program control game_state_reader
+use_shared "${@:2:6}"
+sanitizer_env
 start_session_bus
 
 # A private X server, run by the player, with the Japanese (JIS) layout.
 start_group xvfb -- Xvfb -displayfd 1 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset
-wait_until 30 grep -q '^[0-9]' "$work/xvfb.log" || fail "Xvfb named no display"
+wait_for "$start_deadline" "Xvfb to name its display" grep -q '^[0-9]' "$work/xvfb.log" || fail "Xvfb named no display"
 player_env+=("DISPLAY=:$(grep -m1 '^[0-9]' "$work/xvfb.log")")
 x() { as_player -- "$@"; }
 x setxkbmap -layout jp || fail "setxkbmap jp"
 x xdotool mousemove 0 0
+
+# No window manager: the X server's own windows and focus stand for a
+# shell's, and keys are XTest's (xdotool), one key at a time.
+shell_windows_json() {
+    local focus id name
+    focus=$(x xdotool getwindowfocus 2>/dev/null || echo 0)
+    for id in $(x xdotool search --onlyvisible --name . 2>/dev/null || true); do
+        name=$(x xdotool getwindowname "$id" 2>/dev/null) || continue
+        printf '%s\t%s\t%s\n' "$id" "$focus" "$name"
+    done | /usr/bin/python3 -c '
+import json, sys
+print(json.dumps([{"title": t, "focused": i == f, "id": int(i)} for i, f, t in
+                  (line.rstrip("\n").split("\t", 2) for line in sys.stdin)]))'
+}
+shell_activate() { # TITLE
+    local id
+    id=$(x xdotool search --onlyvisible --name "^${1//./\\.}\$" 2>/dev/null | head -1 || true)
+    [ -z "$id" ] || x xdotool windowfocus "$id" 2>/dev/null || true
+}
+game_backend() { echo x11; }
+keysyms() { # TEXT: the keysym of each character
+    local i ch
+    for ((i = 0; i < ${#1}; i++)); do
+        ch=${1:i:1}
+        if [[ $ch == [a-z0-9] ]]; then echo "$ch"; else printf 'U%04X\n' "'$ch"; fi
+    done
+}
+keys() { x xdotool key --delay 80 "$@"; }
+type_chars() { mapfile -t spelled < <(keysyms "$1"); x xdotool key --delay 60 "${spelled[@]}"; }
 
 # The input method with Mozc, on for every window in hiragana mode.
 mkdir -p "$home/.config/mozc" "$home/.config/fcitx5"
@@ -68,27 +98,24 @@ esac
 
 case $method in
     ibus)
+        # The panel (ibus-ui-gtk3), once it is up, switches the input to the
+        # first of the player's engines: Mozc is the player's only one (in
+        # the player's own dconf), so the panel's choice and ours agree
+        # whenever it comes up.
+        x gsettings set org.freedesktop.ibus.general preload-engines "['mozc-jp']"
+        x gsettings set org.freedesktop.ibus.general engines-order "['mozc-jp']"
         start_group ibus -- ibus-daemon --replace --verbose
-        wait_until 30 x ibus list-engine >/dev/null 2>&1 || fail "ibus did not answer"
-        # Starting an engine takes a while; a second request would cancel the
-        # first. The panel (ibus-ui-gtk3), once it is up, switches the input
-        # back to its own first engine, and on a busy machine it comes up
-        # after the engine was taken: the engine counts as taken once it has
-        # held for three seconds, and is asked for again if it did not.
+        wait_for "$start_deadline" "ibus to answer" bash -c "${as_player[*]@Q} ${player_env[*]@Q} ibus list-engine >/dev/null 2>&1" ||
+            fail "ibus did not answer"
         ibus_engine() { [ "$(x ibus engine 2>/dev/null)" = mozc-jp ]; }
-        engine_held() {
-            local end=$((SECONDS + 3))
-            while [ $SECONDS -lt $end ]; do
-                ibus_engine || return 1
-                sleep 0.2
-            done
-        }
-        for _ in 1 2 3 4 5; do
+        # Starting an engine takes a while; a second request would cancel
+        # the first: asked once, then again only where ibus holds another.
+        for attempt in 1 2 3; do
             x ibus engine mozc-jp 2>>"$work/ibus-engine.log" || true
-            wait_until 10 ibus_engine && engine_held && break
+            wait_for "$deadline" "ibus to take the Mozc engine" ibus_engine && break
+            retry "ibus did not take the Mozc engine (attempt $attempt): asked again"
         done
         ibus_engine || fail "ibus did not take the Mozc engine"
-        switch_on() { :; } # Mozc is on as soon as a field takes the keyboard
         ;;
     fcitx5)
         start_group fcitx5 -- fcitx5 --disable=wayland,waylandim,notificationitem
@@ -98,11 +125,11 @@ case $method in
             x dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
                 string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true'
         }
-        wait_until 30 fcitx5_on_the_bus || fail "fcitx5 did not take its name on the session bus"
-        switch_on() { :; } # Mozc is the group's only input method
+        wait_for "$start_deadline" "fcitx5 to take its name on the session bus" fcitx5_on_the_bus ||
+            fail "fcitx5 did not take its name on the session bus"
         ;;
 esac
-qt_env=("QT_IM_MODULE=$qt_module" "QT_QPA_PLATFORM=xcb")
+platform=("QT_IM_MODULE=$qt_module" "QT_QPA_PLATFORM=xcb")
 
 # The ids of the windows mapped on the screen now, one per line.
 mapped_windows() {
@@ -116,61 +143,56 @@ new_windows() { comm -13 <(echo "$1") <(mapped_windows); }
 # joins the input method a moment after the field takes the keyboard, and
 # keys typed before that arrive plain: "a Enter" is typed until it commits
 # あ (each plain "a" is erased again), then the field is emptied.
-last_text() { sed -n 's/^text: //p' "$work/$1.log" | tail -n 1; }
-text_is() { [ "$(last_text "$1")" = "$2" ]; }
-text_is_one_of() { local name=$1 t; shift; t=$(last_text "$name"); for w in "$@"; do [ "$t" = "$w" ] && return 0; done; return 1; }
+last_of() { sed -n "s/^$2: //p" "$work/$1.log" | tail -n 1; } # NAME text|preedit
+text_is() { [ "$(last_of "$1" text)" = "$2" ]; }
+preedit_is() { [ "$(last_of "$1" preedit)" = "$2" ]; }
+text_is_one_of() { local name=$1 t; shift; t=$(last_of "$name" text); for w in "$@"; do [ "$t" = "$w" ] && return 0; done; return 1; }
 control_commits_ka() {
     local name=$1 before
     : >"$work/$name.log"
-    start_group "$name" "${qt_env[@]}" -- "$control"
-    local pid=$started_pid window
-    wait_until 30 grep -q '^ready' "$work/$name.log" || fail "the control did not start"
-    window=$(x timeout 30 xdotool search --sync --onlyvisible --name '^vorantel-ime-control$' | head -1) ||
-        fail "the control's window did not appear"
-    x timeout 20 xdotool windowfocus --sync "$window" || true
-    switch_on
+    start_group "$name" "${platform[@]}" -- "$shared/bin/vorantel-ime-control"
+    local pid=$started_pid
+    wait_for "$start_deadline" "the control to start" grep -q '^ready' "$work/$name.log" || fail "the control did not start"
+    wait_for "$deadline" "the control's window" shown vorantel-ime-control || fail "the control's window did not appear"
+    give_keyboard vorantel-ime-control
     local probes=0 joined=false
     while [ $probes -lt 20 ]; do
         probes=$((probes + 1))
         x xdotool key a Return
-        wait_until 10 text_is_one_of "$name" a あ || break
+        wait_for "$deadline" "'a Enter' to reach the control" text_is_one_of "$name" a あ || break
         text_is "$name" あ && joined=true
+        $joined || retry "control_commits_ka: 'a Enter' arrived plain, before the toolkit had joined the input method: typed again"
         x xdotool key ctrl+a BackSpace
-        wait_until 10 text_is "$name" "" || break
+        wait_for "$deadline" "the control to be emptied" text_is "$name" "" || break
         $joined && break
     done
     before=$(mapped_windows)
     x xdotool key --delay 100 k a
-    # While the input method composes, the field's own text stays empty; its
-    # windows (candidates, preedit), if it shows any, come up now.
-    has_new_window() { [ -n "$(new_windows "$before")" ]; }
-    wait_until 3 has_new_window || true
+    # While the input method composes, the field's own text stays empty and
+    # its preedit is か; its windows (candidates, preedit), if it shows any,
+    # are counted then.
+    local composed=false
+    $joined && wait_for "$deadline" "the input method to compose か" preedit_is "$name" か && composed=true
     local shown
     shown=$(new_windows "$before" | wc -l)
     x xdotool key Return
     local committed=false
-    $joined && wait_until 10 text_is "$name" か && committed=true
+    $composed && wait_for "$deadline" "the input method to commit か" text_is "$name" か && committed=true
     figure "$name: typings of 'a Enter' until the input method took them: $probes;" \
            "the line edit's texts: $(sed -n 's/^text: //p' "$work/$name.log" | tr '\n' ' ');" \
+           "its preedits: $(sed -n 's/^preedit: //p' "$work/$name.log" | tr '\n' ' ');" \
            "windows the input method opened over it: $shown"
     kill -TERM -- "-$pid" 2>/dev/null || true
-    wait_until 10 bash -c "! kill -0 -- -$pid 2>/dev/null" || true
+    wait_for "$deadline" "the control to end" bash -c "! kill -0 -- -$pid 2>/dev/null" || true
     $committed
 }
 control_commits_ka control-before || fail "the input method is not on: k a Enter did not commit か in the control"
 
 # The game, under the same input method.
-start_group vorantel "${qt_env[@]}" "${game_env[@]}" -- "$program"
-game=$started_pid
-read_state "$game" 'start_enabled == 1' 60
-window=$(x timeout 30 xdotool search --sync --onlyvisible --name '^Vorantel Ver\. 1\.0$' | head -1) ||
-    fail "the main window did not appear"
-x timeout 20 xdotool windowfocus --sync "$window" || true
-switch_on
+start_game "$shared/game/vorantel" vorantel
 before_lesson=$(mapped_windows)
-
-x xdotool key space # Start has the keyboard at start-up
-read_state "$game" 'start_enabled == 0 and prompt != ""'
+keys_until "state_is 'start_enabled == 0 and prompt != \"\"'" "Space to start a lesson" "$main_title" -- space ||
+    fail "Space started no lesson" # Start has the keyboard at start-up
 figure "prompt: $prompt"
 
 # Romaji: "k a", the keys that became か in the control, then the letters the
@@ -178,48 +200,22 @@ figure "prompt: $prompt"
 type_and_expect() { # KEYS WHAT: types KEYS (plain letters) and waits for the judged counts
     local keys=$1 what=$2 expect c m
     read -r c m <<<"$(expected_after "$prompt" "$keys")"
-    expect="total == $((total + ${#keys})) and correct == $((correct + c)) and misses == $((misses + m))"
-    local spelled=() i ch
-    for ((i = 0; i < ${#keys}; i++)); do
-        ch=${keys:i:1}
-        if [[ $ch == [a-z0-9] ]]; then spelled+=("$ch"); else spelled+=("$(printf 'U%04X' "'$ch")"); fi
-    done
-    x xdotool key --delay 60 "${spelled[@]}"
-    if as_player -- /usr/bin/python3 "$game_state_reader" "$game" "$expect" 15 >"$work/state" 2>/dev/null; then
-        eval "$(cat "$work/state")"
+    local want_total=$((total + ${#keys})) want_correct=$((correct + c)) want_misses=$((misses + m))
+    expect="total == $want_total and correct == $want_correct and misses == $want_misses"
+    text_until "state_is 'total == $want_total'" "the keys '$keys' judged" "$main_title" "$keys" || true
+    if [ "$total" = "$want_total" ] && [ "$correct" = "$want_correct" ] && [ "$misses" = "$want_misses" ]; then
         check true -- "$what: judged as plain keys ($keys: now $total keys, $correct correct, $misses misses)"
     else
-        eval "$(cat "$work/state")"
         check false -- "$what: expected $expect, the window shows $total keys, $correct correct, $misses misses"
     fi
 }
+read_state
 type_and_expect ka "romaji k a"
 # (A leading "#", as in "#include", is typed too: the letters come after it.)
 letters=$(grep -o '^#\?[a-z]*' <<<"$prompt" | head -c 7 || true)
 [ -n "$letters" ] || letters=q
 type_and_expect "$letters" "romaji the prompt starts with"
 
-# Keys that type no character are not counted. After them, the next
-# character of the prompt: the key events arrive in order, so once it is
-# judged correct the keys before it have been delivered and handled.
-not_counted() { # WHAT KEYS...
-    local what=$1
-    shift
-    local first=${prompt:0:1} before_total=$total before_correct=$correct before_misses=$misses
-    local keysym=$first
-    [[ $first == [a-z0-9] ]] || keysym=$(printf 'U%04X' "'$first")
-    x xdotool key --delay 80 "$@" "$keysym"
-    if as_player -- /usr/bin/python3 "$game_state_reader" "$game" "correct == $((before_correct + 1))" 15 \
-        >"$work/state" 2>/dev/null; then
-        eval "$(cat "$work/state")"
-        check test "$total" = $((before_total + 1)) -a "$misses" = "$before_misses" -- \
-            "$what: not counted (then '$first': keys $before_total -> $total, misses $before_misses -> $misses)"
-    else
-        eval "$(cat "$work/state")"
-        check false -- "$what: the prompt's next character '$first' typed after them was not judged correct" \
-            "(keys $before_total -> $total, correct $before_correct -> $correct)"
-    fi
-}
 not_counted "the input method's keys 半角/全角 変換 無変換 カタカナ/ひらがな 英数" \
     Zenkaku_Hankaku Henkan_Mode Muhenkan Hiragana_Katakana Eisu_toggle
 not_counted "Ctrl+Space" ctrl+space
@@ -233,12 +229,12 @@ check test "$windows" = "Vorantel Ver. 1.0" -- "the game shows only its main win
 # The input method stayed on throughout.
 check control_commits_ka control-after -- "the input method is still on after the lesson: k a Enter commits か"
 
-# Esc and Yes (Enter, the default) end the game with status 0.
-x timeout 20 xdotool windowfocus --sync "$window" || true
-x xdotool key Escape
-sleep 1
-x xdotool key Return
-wait_until 30 bash -c "! kill -0 $game 2>/dev/null" || fail "the game did not end on Esc and Yes"
+# Esc asks whether to quit, and Yes (Enter, the default) ends the game with
+# status 0.
+keys_until "state_is \"'Vorantel' in windows\"" "Esc in the lesson to ask whether to quit" "$main_title" -- Escape ||
+    fail "Esc in the lesson did not ask whether to quit"
+wait_for "$deadline" "the quit question on the screen" shown Vorantel || fail "the quit question is not on the screen"
+keys_until game_ended "the game to end on Yes" Vorantel -- Return || fail "the game did not end on Esc and Yes"
 wait "$game" && status=0 || status=$?
 check test "$status" = 0 -- "the game ended with status $status"
 finish_checks
