@@ -194,6 +194,10 @@ sanitizer_env() {
         printf -v "$name" '%s' "$value"
         player_env+=("$name=$value")
     done
+    leak_env=()
+    if [ -n "${ASAN_OPTIONS:-}" ]; then
+        leak_env=("ASAN_OPTIONS=$ASAN_OPTIONS:abort_on_error=0" "LSAN_OPTIONS=${LSAN_OPTIONS:-}:exitcode=23")
+    fi
 }
 
 # start_group NAME VAR=value... -- command...: starts a command as the
@@ -447,10 +451,8 @@ end_game() {
 # allocated by those: in libwayland-client or a plugin no longer loaded
 # (<unknown module>) right above the allocator, or within the toolkit's
 # xdg-activation code.
-leak_env=()
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-    leak_env=("ASAN_OPTIONS=$ASAN_OPTIONS:abort_on_error=0" "LSAN_OPTIONS=${LSAN_OPTIONS:-}:exitcode=23")
-fi
+# (leak_env is set by sanitizer_env, from the settings it has pointed at
+# the shared folder's suppressions.)
 exit_status_ok() {
     [ "$1" = 0 ] && return 0
     [ "$1" = 23 ] && [ "$backend" = native ] && [ -n "${ASAN_OPTIONS:-}" ] || return 1
