@@ -20,6 +20,10 @@ WINE_DESKTOP = os.path.join(HERE, "wine-desktop")
 # Generous: Wine on a machine with every core busy may take seconds to start
 # a program or to draw.
 TIMEOUT = 60
+# Pixels below a window's top edge that lie on its caption at 96 dpi and
+# above: the main window's frame, caption and menu bar take the 41 px above
+# its client area at 96 dpi, the caption the most of them.
+CAPTION_POINT = 10
 
 
 def bin_dir():
@@ -216,11 +220,25 @@ class Game:
 
     def main(self):
         """The main window, once it holds the keyboard, with the X keyboard
-        on the Wine desktop."""
+        on the Wine desktop and the pointer on the main window's caption."""
         main = self.window("frmTyping")
         if not self.desktop_focused:
             xdotool("search", "--sync", "--name", "Wine desktop", "windowfocus", "--sync")
             self.desktop_focused = True
+            self.foreground(main)
+            main = self.window("frmTyping")  # its place as it holds the keyboard
+            # With the X focus on the desktop, X hands a key to the window
+            # under the pointer when that lies on the desktop: a window of the
+            # game takes it (and Wine gives it to the game's focus, a menu or a
+            # question as much as the main window); over the desktop's own
+            # background Wine drops it. The pointer is wherever the test before
+            # left it (a click at 144 dpi lies outside the main window at 96:
+            # every key of the next test was lost), so it is put on the main
+            # window's caption, which shows no tool tip and no ink a test reads.
+            # (The move is done once xdotool has ended: it waits for the server
+            # as it closes. --sync would wait 15 s for a pointer already there.)
+            left, top, width, _ = main.info["rect"]
+            xdotool("mousemove", str(left + width // 2), str(top + CAPTION_POINT))
         self.foreground(main)
         return main
 
