@@ -207,7 +207,21 @@ class Game:
                 if w["class"] == class_name and (title is None or w["title"] == title):
                     return w
             return None
-        return Window(self, wait_for(find, f"a {class_name} window", timeout))
+        try:
+            return Window(self, wait_for(find, f"a {class_name} window", timeout))
+        except AssertionError as missing:
+            raise AssertionError(f"{missing}; {self.report()}") from None
+
+    def report(self):
+        """The program's state, for a failure's message: whether it still
+        runs, the windows on the desktop, the end of what it wrote."""
+        status = self.process.poll()
+        shown = [f"{w['class']} {w['title']!r}" for w in self.inspector.ask("windows")["windows"]]
+        self.log.flush()
+        with open(self.log.name, "rb") as f:
+            written = f.read()[-400:].decode("utf-8", "replace")
+        return (f"the program {'runs' if status is None else f'ended with status {status}'}, windows {shown}, "
+                f"its output ends {written!r}")
 
     def find(self, class_name):
         for w in self.inspector.ask("windows")["windows"]:
