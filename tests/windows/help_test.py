@@ -1,19 +1,21 @@
 """ヘルプ → ヘルプファイルを表示 in the Windows build under Wine: with vorantel.chm
 beside the executable, Wine's HTML Help viewer opens that file (its window
-carries the file's own title) for the main window; without it the game goes
-on as it was, and a lesson starts and judges keys after the command."""
+carries the file's own title) for the main window; without it the game says
+so in a notice and goes on as it was, and a lesson starts and judges keys
+after the command."""
 
 import os
 import shutil
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "wine"))
 from winegame import Game, bin_dir, keys, started, type_text, wait_for  # noqa: E402
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources", "help")
+# The notice of a missing help file (design::kHelpMissing).
+MISSING = "ヘルプファイル (vorantel.chm) が見つかりません。"
 
 
 def help_title():
@@ -65,16 +67,13 @@ class HelpTest(unittest.TestCase):
         with Game(self.folder(with_help_file=False)) as game:
             main = game.main()
             self.show_help(game)
-            # A notice, where the program gives one, is closed with Enter.
-            deadline = time.monotonic() + 5
-            while time.monotonic() < deadline:
-                notice = game.find("#32770")
-                if notice is not None:
-                    game.foreground(notice)
-                    keys("Return")
-                    game.gone(notice, "Enter closing the notice")
-                    break
-                time.sleep(0.1)
+            # The program tells it in a notice, waited for as it comes
+            # (however slow the host), and closed with Enter.
+            notice = game.window("#32770", "Vorantel")
+            game.foreground(notice)
+            self.assertIn(f"Static:{MISSING}", notice.texts())
+            keys("Return")
+            game.gone(notice, "Enter closing the notice")
             self.assertIsNone(game.find("HH Parent"))
             self.plays_on(game, main)
 

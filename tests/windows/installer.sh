@@ -3,11 +3,12 @@
 # game with its help file, a Start-menu shortcut and an entry among the
 # installed apps; the game then starts from that shortcut and shows its
 # window; and the silent uninstaller takes every one of those away again.
-#   installer.sh <setup.exe> <staged files folder> <work folder> <wine-run>
-# VORANTEL_INSTALLER_DISPLAYS lists the X display numbers to try (70 to 74).
+#   installer.sh <setup.exe> <staged files folder> <work folder> <wine-run> <template prefix>
+# The prefix is a copy of the run's booted template
+# (tests/support/wine/prefix-template), which no program has run in: as
+# untouched as a new boot, without waiting for one.
 set -euo pipefail
-setup=$1 stage=$2 work=$3 wine_run=$4
-displays=${VORANTEL_INSTALLER_DISPLAYS:-70 71 72 73 74}
+setup=$1 stage=$2 work=$3 wine_run=$4 template=$5
 for tool in wine wineserver Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (./scripts/install-deps windows)" >&2; exit 1; }
 done
@@ -44,22 +45,16 @@ wait_for() {
 
 rm -rf "$work"
 mkdir -p "$work"
+"$(dirname "$wine_run")/prefix-template" copy "$template" "$prefix"
 
-# A private X server on the first free display of the list: ours only when
-# its lock file names our Xvfb, not a server someone else runs there.
-ours() { kill -0 "$xvfb_pid" 2>/dev/null && [ "$(tr -d ' ' <"/tmp/.X$1-lock" 2>/dev/null)" = "$xvfb_pid" ]; }
-for number in $displays; do
-    [ ! -e "/tmp/.X$number-lock" ] || continue
-    Xvfb ":$number" -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    if wait_for 30 env DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1 && ours "$number"; then
-        export DISPLAY=":$number"
-        break
-    fi
-    kill "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-done
-[ -n "$xvfb_pid" ] || fail "no X display free among $displays"
+# A private X server on a display it picks itself (-displayfd): any number of
+# servers start at once without taking each other's display. It writes the
+# number once it takes connections.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" </dev/null >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 60 bash -c '[ -s "$1" ] || ! kill -0 "$2" 2>/dev/null' _ "$work/display" "$xvfb_pid" || true
+[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
 
 drive_c=$prefix/drive_c
 folder="$drive_c/Program Files/Vorantel"

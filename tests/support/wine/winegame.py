@@ -20,6 +20,10 @@ WINE_DESKTOP = os.path.join(HERE, "wine-desktop")
 # Generous: Wine on a machine with every core busy may take seconds to start
 # a program or to draw.
 TIMEOUT = 60
+# Pixels below a window's top edge that lie on its caption at 96 dpi and
+# above: the main window's frame, caption and menu bar take the 41 px above
+# its client area at 96 dpi, the caption the most of them.
+CAPTION_POINT = 10
 
 
 def bin_dir():
@@ -203,7 +207,21 @@ class Game:
                 if w["class"] == class_name and (title is None or w["title"] == title):
                     return w
             return None
-        return Window(self, wait_for(find, f"a {class_name} window", timeout))
+        try:
+            return Window(self, wait_for(find, f"a {class_name} window", timeout))
+        except AssertionError as missing:
+            raise AssertionError(f"{missing}; {self.report()}") from None
+
+    def report(self):
+        """The program's state, for a failure's message: whether it still
+        runs, the windows on the desktop, the end of what it wrote."""
+        status = self.process.poll()
+        shown = [f"{w['class']} {w['title']!r}" for w in self.inspector.ask("windows")["windows"]]
+        self.log.flush()
+        with open(self.log.name, "rb") as f:
+            written = f.read()[-400:].decode("utf-8", "replace")
+        return (f"the program {'runs' if status is None else f'ended with status {status}'}, windows {shown}, "
+                f"its output ends {written!r}")
 
     def find(self, class_name):
         for w in self.inspector.ask("windows")["windows"]:
@@ -216,11 +234,25 @@ class Game:
 
     def main(self):
         """The main window, once it holds the keyboard, with the X keyboard
-        on the Wine desktop."""
+        on the Wine desktop and the pointer on the main window's caption."""
         main = self.window("frmTyping")
         if not self.desktop_focused:
             xdotool("search", "--sync", "--name", "Wine desktop", "windowfocus", "--sync")
             self.desktop_focused = True
+            self.foreground(main)
+            main = self.window("frmTyping")  # its place as it holds the keyboard
+            # With the X focus on the desktop, X hands a key to the window
+            # under the pointer when that lies on the desktop: a window of the
+            # game takes it (and Wine gives it to the game's focus, a menu or a
+            # question as much as the main window); over the desktop's own
+            # background Wine drops it. The pointer is wherever the test before
+            # left it (a click at 144 dpi lies outside the main window at 96:
+            # every key of the next test was lost), so it is put on the main
+            # window's caption, which shows no tool tip and no ink a test reads.
+            # (The move is done once xdotool has ended: it waits for the server
+            # as it closes. --sync would wait 15 s for a pointer already there.)
+            left, top, width, _ = main.info["rect"]
+            xdotool("mousemove", str(left + width // 2), str(top + CAPTION_POINT))
         self.foreground(main)
         return main
 

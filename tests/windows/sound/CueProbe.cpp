@@ -7,7 +7,10 @@
 //                                           at the end "failed N", the
 //                                           waveOut player's failed cues
 //   vorantel-cueprobe check RECORDING       judges a recording of the takes
-//                                           (unsigned 8-bit, 22050 Hz, mono)
+//                                           (unsigned 8-bit, 22050 Hz, mono):
+//                                           status 0 as it should be, 1 a fault,
+//                                           3 nothing but dropouts, 4 stray
+//                                           samples louder than any clip
 // PLAYER is "waveout" (the program's player) or "sndplaysound" (winmm's
 // sndPlaySound with the clip's image in memory); tail=MS sets the waveOut
 // player's silence after each clip (WaveOutCuePlayer::Options).
@@ -22,6 +25,7 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -39,6 +43,9 @@ constexpr std::size_t kWinePeriod = 221; // 10 ms at 22050 Hz
 // The exit status of a check that found nothing wrong but dropouts: the
 // take is played again.
 constexpr int kOnlyDropouts = 3;
+// The exit status of a check that found stray samples louder than any clip:
+// clicks no clip can make, whatever else the recording holds.
+constexpr int kLouderThanAnyClip = 4;
 
 // winmm's simplest way to play a clip: sndPlaySound on the image in
 // memory; the image is kept until the next cue has been started.
@@ -186,11 +193,28 @@ int check(const char* path)
                     std::printf("FAIL (%s): %zu samples of silence between the cut and the next clip\n", take.name,
                                 gap);
                     takeOk = false;
+                } else {
+                    // How close to its bound each run comes, for a look at a loaded host.
+                    std::printf("(%s): %zu samples of silence between the cut and the next clip, at most %d\n",
+                                take.name, gap, 22050 / 10);
                 }
             }
         }
         std::printf("[%s] %s\n", takeOk ? "  OK  " : " FAIL ", take.name);
         ok = ok && takeOk;
+    }
+    if (reading.loudStraySamples > 0) {
+        // Where they come from: an unsigned 8-bit zero byte is the full
+        // negative scale, what Wine pads an 8-bit stream with.
+        std::size_t zeros = 0;
+        for (const auto& [at, length] : reading.strayRuns) {
+            zeros += static_cast<std::size_t>(
+                std::count(samples.begin() + static_cast<std::ptrdiff_t>(at),
+                           samples.begin() + static_cast<std::ptrdiff_t>(at + length), std::uint8_t{0}));
+        }
+        std::printf("CLICKS: %zu stray samples louder than any clip, %zu of them zero bytes (full negative scale)\n",
+                    reading.loudStraySamples, zeros);
+        return kLouderThanAnyClip;
     }
     if (ok && !reading.dropouts.empty()) {
         std::printf("DROPOUT: Wine's stream ran dry %zu times; everything else as it should be\n",
