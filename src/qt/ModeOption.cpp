@@ -1,11 +1,30 @@
 #include "ModeOption.h"
 
+#include <QFontMetricsF>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace vorantel {
 
 ModeOption::ModeOption(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {}
+
+void ModeOption::growToCaption(int frameWidth)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+    const int wanted =
+        contents.left() + qCeil(QFontMetricsF(font()).horizontalAdvance(text())) + (width() - 1 - contents.right());
+    // The edge Windows keeps the options inside their frame.
+    constexpr int kFrameInset = 4;
+    const int limit = frameWidth - kFrameInset - x();
+    if (wanted > width()) {
+        resize(std::max(width(), std::min(wanted, limit)), height());
+    }
+}
 
 void ModeOption::paintEvent(QPaintEvent*)
 {
