@@ -91,7 +91,7 @@ private:
     // where such labels overlap, each draws the text of the others too.
     static LRESULT CALLBACK clearLabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                            DWORD_PTR window);
-    void paintClearLabel(HWND label, HDC dc);
+    void paintClearLabel(HWND label, HDC target);
     bool isClearLabel(std::size_t position) const;
     // Repaints the clear labels that overlap the one at position.
     void repaintOverlaps(std::size_t position);
