@@ -259,10 +259,10 @@ RECT DesignedWindow::boxOf(std::size_t position) const
 
 namespace {
 
-// The child's text on one line in the child's own font.
-SIZE textExtent(HWND child)
+// A text on one line in the child's own font: its own text unless given.
+SIZE textExtent(HWND child, const std::wstring& given = {})
 {
-    const std::wstring text = windowText(child);
+    const std::wstring text = given.empty() ? windowText(child) : given;
     HDC dc = GetDC(child);
     HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
     SIZE extent{};
@@ -334,9 +334,14 @@ RECT DesignedWindow::fittedOption(std::size_t position, RECT box) const
     if (!frame) return box;
     HWND child = children_[position];
     const SIZE extent = textExtent(child);
-    const LONG wanted =
-        GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) + MulDiv(8, static_cast<int>(dpi_), 96) + extent.cx;
+    const LONG mark = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) + MulDiv(8, static_cast<int>(dpi_), 96);
+    LONG wanted = mark + extent.cx;
     const LONG limit = px(frame->box.left + frame->box.width) - MulDiv(4, static_cast<int>(dpi_), 96);
+    if (box.left + wanted > limit && !control.firstLine.empty()) {
+        // Two lines whatever the width: wide enough for the first as
+        // designed, so the second begins where the design breaks it.
+        wanted = mark + textExtent(child, widen(control.firstLine)).cx;
+    }
     if (box.left + wanted > box.right) box.right = std::max(box.right, std::min(box.left + wanted, limit));
     return box;
 }

@@ -509,8 +509,9 @@ void WholeTextTest::longModeCaptionBreaksAfterTo()
         QStringLiteral("%1 line(s) of %2 em").arg(lines.size()).arg(widths.join(QStringLiteral(", ")));
     qInfo("%s", qPrintable(report));
     QVERIFY2(lines.size() == 2, qPrintable(report));
-    // "記号" alone takes under two ems of ink; "と記号" well over two.
-    QVERIFY2(lines[1].columns() < 2.4 * em, qPrintable(report + QStringLiteral(": the second line is not 記号")));
+    // "記号" alone takes nearly two ems of ink, "と記号" well over two, "号" one.
+    QVERIFY2(lines[1].columns() < 2.4 * em && lines[1].columns() > 1.5 * em,
+             qPrintable(report + QStringLiteral(": the second line is not 記号")));
     QVERIFY2(lines[0].columns() > 5.3 * em,
              qPrintable(report + QStringLiteral(": the first line is not 英大小文字と")));
 }
