@@ -460,7 +460,7 @@ struct ScreenWatch {
             MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0); // Wine flushes the window here
             const Pixels shown = onScreen(label);
             const Ink ink = inspector::inkIn(shown, inspector::commonColour(shown));
-            watch->seen.push_back(ink.rows() > 0 ? ink.columns() : 0);
+            watch->seen.push_back({label, ink.rows() > 0 ? ink.columns() : 0});
             watch->looking = false;
         }
         const LRESULT result = DefSubclassProc(label, message, wParam, lParam);
@@ -469,7 +469,11 @@ struct ScreenWatch {
     }
     int painting = 0;
     bool looking = false;
-    std::vector<int> seen; // the ink columns the screen showed each time
+    struct Look {
+        HWND label;
+        int columns; // of ink the screen showed
+    };
+    std::vector<Look> seen;
 };
 
 TEST(LabelsDrawnAnew, NeverReachTheScreenBlank)
@@ -493,9 +497,14 @@ TEST(LabelsDrawnAnew, NeverReachTheScreenBlank)
     SendMessageW(window.hwnd(), WM_CHAR, prompt[0], 0);
     ASSERT_TRUE(pumpUntil([&] { return textOf(window.control("lblTime")) == L"58"; }));
     for (const char* name : names) RemoveWindowSubclass(window.control(name), ScreenWatch::probe, 91);
-    const auto blank = std::count(watch.seen.begin(), watch.seen.end(), 0);
+    const auto blank =
+        std::count_if(watch.seen.begin(), watch.seen.end(), [](const auto& look) { return look.columns == 0; });
     std::printf("the screen looked at %zu times while labels were drawn, blank %td times\n", watch.seen.size(), blank);
-    EXPECT_GT(watch.seen.size(), 20U) << "too few looks to tell";
+    for (const char* name : names) {
+        EXPECT_TRUE(std::any_of(watch.seen.begin(), watch.seen.end(),
+                                [&](const auto& look) { return look.label == window.control(name); }))
+            << name << " was not drawn anew while the clock ran";
+    }
     EXPECT_EQ(blank, 0) << "a label showed on the screen without its text";
 }
 
