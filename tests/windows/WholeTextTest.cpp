@@ -426,6 +426,7 @@ TEST(ModeCaption, LongOneBreaksAfterTo)
     // The caption, right of the option's mark.
     const int mark = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) + MulDiv(2, static_cast<int>(dpi), 96);
     const Pixels pixels = drawn(option);
+    // VORANTEL_KEEP_OPTION=<Windows path prefix> keeps the picture, <prefix><dpi>.bmp, for a look.
     if (const char* keep = std::getenv("VORANTEL_KEEP_OPTION")) {
         inspector::writeBmp(pixels, widen(std::string(keep) + std::to_string(dpi) + ".bmp"));
     }
