@@ -2,6 +2,7 @@
 // under Wine, over the real records file:
 //
 //   vorantel-records-tool write FILE FIRST COUNT       appends seeded records FIRST.. (one at a time)
+//   vorantel-records-tool write-slowly FILE FIRST COUNT  the same, one byte per write
 //   vorantel-records-tool loop FILE FIRST COUNT        the same through the writer's thread, printing
 //                                                      each seed once it is on the disk
 //   vorantel-records-tool stop-after FILE SEED BYTES   appends record SEED one byte per write and,
@@ -9,7 +10,8 @@
 //   vorantel-records-tool csv FILE                     every record of FILE as the CSV export
 //   vorantel-records-tool expect FIRST COUNT           the CSV of the seeded records, without a file
 //
-// Exit status 0; 3 when the store had something to tell (on standard error).
+// Seed 0 is the largest record a lesson can make. Exit status 0; 3 when the
+// store had something to tell (on standard error).
 #include "records/CsvExport.h"
 #include "records/RecordStore.h"
 #include "records/RecordWriter.h"
@@ -34,9 +36,11 @@ using namespace vorantel;
 
 std::uint64_t number(const char* text) { return std::strtoull(text, nullptr, 10); }
 
+LessonRecord record(std::uint64_t seed) { return seed == 0 ? testing::largestRecord() : testing::seededRecord(seed); }
+
 int usage()
 {
-    std::fputs("usage: vorantel-records-tool write|loop FILE FIRST COUNT | stop-after FILE SEED BYTES | csv FILE | "
+    std::fputs("usage: vorantel-records-tool write|write-slowly|loop FILE FIRST COUNT | stop-after FILE SEED BYTES | csv FILE | "
                "expect FIRST COUNT\n",
                stderr);
     return 2;
@@ -60,7 +64,7 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     if (command == "expect" && argc == 4) {
         std::vector<LessonRecord> records;
-        for (std::uint64_t i = 0; i < number(argv[3]); ++i) records.push_back(testing::seededRecord(number(argv[2]) + i));
+        for (std::uint64_t i = 0; i < number(argv[3]); ++i) records.push_back(record(number(argv[2]) + i));
         std::fputs(recordsCsv(records).c_str(), stdout);
         return 0;
     }
@@ -70,11 +74,13 @@ int main(int argc, char** argv)
         std::fputs(recordsCsv(loaded.records).c_str(), stdout);
         return loaded.outcome.anythingToTell() ? told(loaded.outcome) : 0;
     }
-    if (command == "write" && argc == 5) {
-        auto file = openRecordsFile(argv[2]);
+    if ((command == "write" || command == "write-slowly") && argc == 5) {
+        RecordsFileOptions options;
+        options.pieceSize = command == "write" ? 0 : 1;
+        auto file = openRecordsFile(argv[2], options);
         RecordStore store(*file);
         for (std::uint64_t i = 0; i < number(argv[4]); ++i) {
-            const StoreOutcome outcome = store.append(testing::seededRecord(number(argv[3]) + i));
+            const StoreOutcome outcome = store.append(record(number(argv[3]) + i));
             if (outcome.anythingToTell()) return told(outcome);
         }
         return 0;
@@ -86,7 +92,7 @@ int main(int argc, char** argv)
         RecordWriter writer(store, [&](const StoreOutcome& outcome) { last = outcome; });
         for (std::uint64_t i = 0; i < number(argv[4]); ++i) {
             const std::uint64_t seed = number(argv[3]) + i;
-            writer.submit(testing::seededRecord(seed));
+            writer.submit(record(seed));
             writer.waitIdle();
             if (last.anythingToTell()) return told(last);
             std::printf("%llu\n", static_cast<unsigned long long>(seed));
@@ -106,7 +112,7 @@ int main(int argc, char** argv)
             }
         };
         auto file = openRecordsFile(argv[2], options);
-        const StoreOutcome outcome = RecordStore(*file).append(testing::seededRecord(number(argv[3])));
+        const StoreOutcome outcome = RecordStore(*file).append(record(number(argv[3])));
         return outcome.anythingToTell() ? told(outcome) : 0;
     }
     return usage();
