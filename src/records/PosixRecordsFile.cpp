@@ -183,6 +183,7 @@ public:
         }
         syncFolder(path_.parent_path());
         result.ok = true;
+        result.replacementPlaced = true;
         result.asideName = aside.string();
         return result;
     }

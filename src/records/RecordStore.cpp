@@ -63,10 +63,27 @@ LoadResult RecordStore::load()
     result.outcome.damage = contents.damage;
     if (aside.ok) {
         result.outcome.setAsideAs = aside.asideName;
+        lock.file.reset();
+        if (!aside.replacementPlaced) {
+            result.outcome.error = addTo(contents.records);
+            result.records = load().records;
+        }
     } else {
         result.outcome.error = aside.error;
     }
     return result;
+}
+
+std::string RecordStore::addTo(const std::vector<LessonRecord>& records)
+{
+    // Another game's new file took the name first: the records that could be
+    // read join it, after its own.
+    for (const LessonRecord& record : records) {
+        if (const StoreOutcome added = append(record); added.recordLost) {
+            return "the records read from the damaged file could not all be added: " + added.error;
+        }
+    }
+    return "";
 }
 
 StoreOutcome RecordStore::append(const LessonRecord& record)
@@ -95,6 +112,10 @@ StoreOutcome RecordStore::append(const LessonRecord& record)
                 return lost(outcome, aside.error);
             }
             outcome.setAsideAs = aside.asideName;
+            if (!aside.replacementPlaced) {
+                lock.file.reset();
+                outcome.error = addTo(contents.records);
+            }
             continue; // the new file now has the name: lock it and add there
         }
         if (contents.verdict == FileVerdict::Torn) {

@@ -58,6 +58,8 @@ public:
     StoreOutcome append(const LessonRecord& record);
 
 private:
+    std::string addTo(const std::vector<LessonRecord>& records);
+
     RecordsFile& file_;
     Clock clock_;
 };

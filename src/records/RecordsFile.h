@@ -33,7 +33,8 @@ struct FileResult {
 
 struct SetAsideResult {
     bool ok = false;
-    std::string asideName; // the file's new name, beside its old one
+    std::string asideName;         // the file's new name, beside its old one
+    bool replacementPlaced = false; // the replacement holds the file's name now
     std::string error;
 };
 
@@ -51,9 +52,11 @@ public:
     virtual FileResult append(std::span<const std::uint8_t> bytes) = 0;
     // Gives the file a new name beside its own, "<name>.broken-<stamp>" (or
     // "-2", "-3", ... after it when taken) and puts replacement, a whole new
-    // file, at its own name in its place, so that the name is never without a
-    // file. The old bytes are kept as they were. The lock stays on the file
-    // under its new name.
+    // file, at its own name in its place. The old bytes are kept as they
+    // were; the lock stays on the file under its new name. On Linux the name
+    // is never without a file. On Windows it is for a moment, and a game that
+    // makes a new file there then keeps it: replacementPlaced is false and
+    // the caller adds the replacement's records to that file.
     virtual SetAsideResult setAside(const std::string& stamp, std::span<const std::uint8_t> replacement) = 0;
 };
 

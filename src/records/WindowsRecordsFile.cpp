@@ -6,7 +6,8 @@
 // shares delete, so the file can be renamed while another game holds it; a
 // lock is checked to be on the file the name still holds. A new file, and
 // the file that replaces a set-aside one, are written whole under a
-// temporary name and then given the real name in one step.
+// temporary name and then given the real name in one step, never replacing
+// a file already there.
 #include "RecordsFile.h"
 
 #include <windows.h>
@@ -20,10 +21,6 @@ namespace vorantel {
 namespace {
 
 namespace fs = std::filesystem;
-
-// FileRenameInfoEx (Windows 10 1607), which the MinGW headers declare only
-// for a later _WIN32_WINNT than the build's.
-constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 
 // The byte locked: at 1 TiB, where no records file reaches.
 constexpr DWORD kLockOffsetHigh = 0x100;
@@ -148,32 +145,6 @@ bool identityOf(HANDLE file, Identity& identity)
     return true;
 }
 
-// Renames from over to, replacing to even while other handles have it open
-// (they all share delete): POSIX semantics where Windows has them (Windows 10
-// 1607 and later), MoveFileExW elsewhere.
-DWORD replaceName(const fs::path& from, const fs::path& to)
-{
-    {
-        Handle source(CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (source.valid()) {
-            const std::wstring target = to.wstring();
-            std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
-            auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-            info->Flags = 0x1 /* FILE_RENAME_FLAG_REPLACE_IF_EXISTS */ | 0x2 /* FILE_RENAME_FLAG_POSIX_SEMANTICS */;
-            info->RootDirectory = nullptr;
-            info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
-            std::copy(target.begin(), target.end(), info->FileName);
-            if (SetFileInformationByHandle(source.get(), kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size()))) {
-                return ERROR_SUCCESS;
-            }
-        }
-    }
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? ERROR_SUCCESS
-               : GetLastError();
-}
-
 class WindowsLockedFile final : public LockedRecordsFile {
 public:
     WindowsLockedFile(Handle file, fs::path path, const RecordsFileOptions& options)
@@ -217,32 +188,45 @@ public:
 
     SetAsideResult setAside(const std::string& stamp, std::span<const std::uint8_t> replacement) override
     {
+        // Windows cannot give a name to a new file while the file the name
+        // holds is open (ours is, for the lock): the damaged file is renamed
+        // away instead (every handle shares delete, so an open file may be),
+        // and the replacement, written in full beforehand, takes the free name
+        // without replacing anything. A game that made a new file at the name
+        // in that moment keeps it; the caller then adds the records to it.
         SetAsideResult result;
+        fs::path temporary;
+        if (const FileResult written = writeTemporary(path_, replacement, temporary); !written.ok) {
+            result.error = written.error;
+            return result;
+        }
         const std::wstring base = path_.filename().wstring() + L".broken-" + std::wstring(stamp.begin(), stamp.end());
         fs::path aside;
         for (int n = 1;; ++n) {
             aside = path_.parent_path() / (n == 1 ? base : base + L"-" + std::to_wstring(n));
-            if (CreateHardLinkW(aside.c_str(), path_.c_str(), nullptr)) break;
+            if (MoveFileExW(path_.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) break;
             const DWORD error = GetLastError();
-            if (error != ERROR_ALREADY_EXISTS || n >= 1000) {
-                result.error = systemError("CreateHardLinkW " + utf8(aside), error);
+            if ((error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) || n >= 1000) {
+                DeleteFileW(temporary.c_str());
+                result.error = systemError("MoveFileExW " + utf8(aside), error);
                 return result;
             }
         }
-        fs::path temporary;
-        if (const FileResult written = writeTemporary(path_, replacement, temporary); !written.ok) {
-            DeleteFileW(aside.c_str());
-            result.error = written.error;
-            return result;
-        }
-        if (const DWORD error = replaceName(temporary, path_); error != ERROR_SUCCESS) {
-            DeleteFileW(temporary.c_str());
-            DeleteFileW(aside.c_str());
-            result.error = systemError("rename " + utf8(temporary), error);
-            return result;
-        }
         result.ok = true;
         result.asideName = utf8(aside);
+        if (MoveFileExW(temporary.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            result.replacementPlaced = true;
+            return result;
+        }
+        const DWORD error = GetLastError();
+        DeleteFileW(temporary.c_str());
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) {
+            // Neither file at the name: the damaged one goes back, untouched.
+            MoveFileExW(aside.c_str(), path_.c_str(), MOVEFILE_WRITE_THROUGH);
+            result.ok = false;
+            result.asideName.clear();
+            result.error = systemError("MoveFileExW " + utf8(temporary), error);
+        }
         return result;
     }
 

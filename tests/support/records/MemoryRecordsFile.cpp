@@ -9,7 +9,10 @@ namespace {
 class MemoryLockedFile final : public LockedRecordsFile {
 public:
     explicit MemoryLockedFile(MemoryDisk& disk) : disk_(disk) { disk_.locked = true; }
-    ~MemoryLockedFile() override { disk_.locked = false; }
+    ~MemoryLockedFile() override
+    {
+        if (!setAside_) disk_.locked = false;
+    }
 
     FileRead contents() override
     {
@@ -73,15 +76,25 @@ public:
         std::string name = "records.dat.broken-" + stamp;
         for (int n = 2; disk_.setAside.count(name); ++n) name = "records.dat.broken-" + stamp + "-" + std::to_string(n);
         disk_.setAside[name] = *disk_.file;
-        disk_.file = std::vector<std::uint8_t>(replacement.begin(), replacement.end());
-        if (disk_.spaceLeft) *disk_.spaceLeft -= replacement.size();
+        // The lock goes with the file to its new name.
+        disk_.locked = false;
+        setAside_ = true;
         result.ok = true;
         result.asideName = name;
+        if (disk_.newFileDuringSetAside) {
+            disk_.file = *disk_.newFileDuringSetAside;
+            disk_.newFileDuringSetAside.reset();
+            return result;
+        }
+        disk_.file = std::vector<std::uint8_t>(replacement.begin(), replacement.end());
+        if (disk_.spaceLeft) *disk_.spaceLeft -= replacement.size();
+        result.replacementPlaced = true;
         return result;
     }
 
 private:
     MemoryDisk& disk_;
+    bool setAside_ = false;
 };
 
 } // namespace

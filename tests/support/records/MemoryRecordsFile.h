@@ -32,6 +32,10 @@ struct MemoryDisk {
     std::optional<std::size_t> spaceLeft; // bytes the disk can still take
     bool readFails = false;               // the file exists and cannot be read
     std::optional<std::size_t> killAfter; // the next append stops after this many bytes
+    // Windows' way of a set-aside racing another game: the damaged file is
+    // renamed away, and these bytes (that game's new file) take the name
+    // before the replacement can.
+    std::optional<std::vector<std::uint8_t>> newFileDuringSetAside;
 
     // Counts, for checks that the store never rewrites a file.
     int appends = 0;

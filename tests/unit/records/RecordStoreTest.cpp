@@ -204,6 +204,33 @@ TEST(RecordStore, AnAppendToADamagedFileSetsItAsideFirst)
     EXPECT_EQ(rig.store.load().records, (std::vector{seededRecord(1), seededRecord(5)}));
 }
 
+TEST(RecordStore, RecordsOfADamagedFileJoinTheFileAnotherGameMadeMeanwhile)
+{
+    // As on Windows, where the name is free for a moment during a set-aside.
+    for (const bool byLoad : {true, false}) {
+        StoreRig rig;
+        rig.disk.file = flippedEntry({plainRecord(), seededRecord(1), seededRecord(2)});
+        const auto damaged = *rig.disk.file;
+        rig.disk.newFileDuringSetAside = encodeRecordsFile(std::vector{seededRecord(9)});
+        std::vector<LessonRecord> expected{seededRecord(9), seededRecord(1), seededRecord(2)};
+        StoreOutcome outcome;
+        if (byLoad) {
+            const LoadResult loaded = rig.store.load();
+            EXPECT_EQ(loaded.records, expected);
+            outcome = loaded.outcome;
+        } else {
+            outcome = rig.store.append(seededRecord(5));
+            expected.push_back(seededRecord(5));
+        }
+        EXPECT_EQ(outcome.damage, Damage::BadEntry);
+        EXPECT_FALSE(outcome.recordLost);
+        EXPECT_EQ(outcome.error, "");
+        EXPECT_EQ(rig.disk.setAside.begin()->second, damaged);
+        EXPECT_EQ(rig.store.load().records, expected);
+        EXPECT_FALSE(rig.disk.locked);
+    }
+}
+
 TEST(RecordStore, ASecondDamageTheSameSecondGetsANameOfItsOwn)
 {
     StoreRig rig;
