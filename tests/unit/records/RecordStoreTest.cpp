@@ -200,6 +200,7 @@ TEST(RecordStore, AnAppendToADamagedFileSetsItAsideFirst)
     EXPECT_EQ(outcome.damage, Damage::BadEntry);
     EXPECT_FALSE(outcome.recordLost);
     EXPECT_EQ(outcome.setAsideAs, "records.dat.broken-20240501T050322Z");
+    ASSERT_EQ(rig.disk.setAside.size(), 1u);
     EXPECT_EQ(rig.disk.setAside.begin()->second, damaged);
     EXPECT_EQ(rig.store.load().records, (std::vector{seededRecord(1), seededRecord(5)}));
 }
@@ -225,6 +226,7 @@ TEST(RecordStore, RecordsOfADamagedFileJoinTheFileAnotherGameMadeMeanwhile)
         EXPECT_EQ(outcome.damage, Damage::BadEntry);
         EXPECT_FALSE(outcome.recordLost);
         EXPECT_EQ(outcome.error, "");
+        ASSERT_EQ(rig.disk.setAside.size(), 1u);
         EXPECT_EQ(rig.disk.setAside.begin()->second, damaged);
         EXPECT_EQ(rig.store.load().records, expected);
         EXPECT_FALSE(rig.disk.locked);
