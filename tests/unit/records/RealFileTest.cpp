@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <random>
 #include <set>
@@ -229,7 +230,9 @@ TEST_F(RealFile, ThreadsWritingAtOnceWithFilesOfTheirOwnKeepEveryRecord)
 TEST_F(RealFile, AReaderWhileWritersAddSeesOnlyWholeRecords)
 {
     std::atomic<bool> done{false};
-    std::thread writer([&] {
+    std::promise<void> readerStarted;
+    std::thread writer([&, started = readerStarted.get_future()] {
+        started.wait(); // the reader's first load comes before the first append
         auto file = openRecordsFile(path_);
         RecordStore store(*file);
         for (std::uint64_t i = 0; i < 200; ++i) store.append(seededRecord(i));
@@ -238,18 +241,21 @@ TEST_F(RealFile, AReaderWhileWritersAddSeesOnlyWholeRecords)
     auto file = openRecordsFile(path_);
     RecordStore reader(*file);
     std::size_t seen = 0;
-    int loads = 0;
-    while (!done) {
+    bool whole = true;
+    for (bool first = true; whole && (first || !done); first = false) {
         const LoadResult loaded = reader.load();
-        ASSERT_FALSE(loaded.outcome.anythingToTell());
-        ASSERT_GE(loaded.records.size(), seen);
-        for (std::size_t i = 0; i < loaded.records.size(); ++i) ASSERT_EQ(loaded.records[i], seededRecord(i));
+        if (first) readerStarted.set_value();
+        EXPECT_FALSE(loaded.outcome.anythingToTell());
+        EXPECT_GE(loaded.records.size(), seen);
+        for (std::size_t i = 0; i < loaded.records.size(); ++i) {
+            if (loaded.records[i] != seededRecord(i)) whole = false;
+        }
+        EXPECT_TRUE(whole) << "a load of " << loaded.records.size() << " records";
+        whole = whole && !loaded.outcome.anythingToTell();
         seen = loaded.records.size();
-        ++loads;
     }
     writer.join();
     EXPECT_EQ(reader.load().records.size(), 200u);
-    EXPECT_GT(loads, 0);
 }
 
 } // namespace
