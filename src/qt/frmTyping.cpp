@@ -9,12 +9,12 @@
 #include "ShowHelp.h"
 #include "Twips.h"
 #include "DesignedWindow.h"
+#include "EtchedFrame.h"
 #include "frmAbout.h"
 #include "lesson/PromptSources.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -139,12 +139,13 @@ void frmTyping::buildControls(QWidget* client)
 void frmTyping::buildModeFrame(QWidget* client)
 {
     const design::Control& frameDesign = designed(design::kTyping, "Frame1");
-    auto* frame = new QGroupBox(fromUtf8(frameDesign.text), client);
+    auto* frame = new EtchedFrame(fromUtf8(frameDesign.text), client);
     frame->setObjectName(fromUtf8(frameDesign.name));
     frame->setGeometry(designedRect(frameDesign.box));
     frame->setFont(designedFont(frameDesign.font));
     frame->setToolTip(fromUtf8(frameDesign.toolTip));
     setTextColour(frame, designedColour(frameDesign.ink));
+    frame->setEdgeColours(designedColour(frameDesign.ink), designedColour(design::kFrameShadow));
     setBackground(frame, designedColour(frameDesign.background.value_or(design::kBlack)));
 
     optModeGroup_ = new QButtonGroup(this);

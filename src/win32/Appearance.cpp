@@ -17,6 +17,8 @@ int systemColourIndex(design::SchemeColour colour)
         return COLOR_BTNTEXT;
     case design::SchemeColour::Highlight3D:
         return COLOR_3DHIGHLIGHT;
+    case design::SchemeColour::Shadow3D:
+        return COLOR_3DSHADOW;
     case design::SchemeColour::MenuText:
         return COLOR_MENUTEXT;
     case design::SchemeColour::WindowBackground:

@@ -82,8 +82,9 @@ void DesignedWindow::paintFrame(HWND frame, HDC dc)
     RECT line = client;
     line.top = extent.cy / 2;
     DrawEdge(dc, &line, EDGE_ETCHED, BF_RECT);
-    const int indent = MulDiv(8, static_cast<int>(dpi_), 96);
-    RECT text{indent, 0, indent + extent.cx + 2 * MulDiv(2, static_cast<int>(dpi_), 96), extent.cy};
+    const int indent = MulDiv(design::kFrameCaptionIndent, static_cast<int>(dpi_), 96);
+    RECT text{indent, 0, indent + extent.cx + 2 * MulDiv(design::kFrameCaptionPad, static_cast<int>(dpi_), 96),
+              extent.cy};
     FillRect(dc, &text, brushes_.brush(control.background.value_or(design_.background)));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, inks_[position].value_or(colourRef(control.ink)));

@@ -1,8 +1,8 @@
 // Every label of the three windows keeps all the ink of its text inside its
 // box, whichever face the desktop gives for the labels' Japanese Gothic and at
 // whatever screen scale: nothing of a glyph is cut, no descender's tail, no
-// top of a kanji, no digit of a counter at its largest. And every label is
-// drawn bold: its ink on the screen is as much more
+// top of a kanji, no digit of a counter at its largest. And every label, and
+// the frame's caption, is drawn bold: its ink on the screen is as much more
 // than the same text's drawn regular as a bold has, at every size and scale.
 //
 // One run tests one face at one scale: VORANTEL_TEST_FACE names the face and
@@ -15,6 +15,7 @@
 #include "lesson/PromptSources.h"
 #include "support/FontConfig.h"
 #include "support/PictureMeasures.h"
+#include "qt/EtchedFrame.h"
 #include "qt/BaselineLabel.h"
 #include "qt/SyntheticBold.h"
 #include "qt/frmAbout.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -262,6 +264,7 @@ private slots:
 
     void labelsAreBold_data();
     void labelsAreBold();
+    void frameCaptionIsBold();
     void resultAndVersionLabelsAreBold();
 
     void cleanupTestCase();
@@ -544,6 +547,19 @@ void GlyphBoxesTest::labelsAreBold()
     label->setText(text);
     checkBoldLabel(label);
     label->setText(before);
+}
+
+void GlyphBoxesTest::frameCaptionIsBold()
+{
+    auto* frame = rig_->window->findChild<EtchedFrame*>(QStringLiteral("Frame1"));
+    QVERIFY(frame != nullptr);
+    if (const QString missing = glyphsMissing(frame->title(), frame->font()); !missing.isEmpty()) {
+        QSKIP(qPrintable(QStringLiteral("the face has no glyph for %1: the caption shows boxes").arg(missing)));
+    }
+    const EtchedFrame::Edge edge = frame->edge();
+    // The caption's place, where it breaks the edge: nothing else is drawn there.
+    const QRect area(QPoint(edge.gapLeft, 0), QPoint(edge.gapRight - 1, 2 * (edge.top + edge.thickness) - 1));
+    checkBold(frame, area, frame->title(), frame->font(), frame->palette().color(QPalette::Active, QPalette::WindowText));
 }
 
 void GlyphBoxesTest::resultAndVersionLabelsAreBold()

@@ -1,20 +1,25 @@
 // The three windows look as designed at 96 dpi: every control's place and
 // size, caption, font, colour, alignment and tool tip, the menus with their
-// access keys, and the window flags.
+// access keys, the window flags, and the frame's etched edge with its
+// caption set into it.
 #include "WindowRig.h"
 
 #include "design/WindowDesign.h"
 
 #include "lesson/MissTally.h"
 #include "support/ExpectedTexts.h"
+#include "support/PictureMeasures.h"
 #include "qt/Appearance.h"
 #include "qt/BaselineLabel.h"
+#include "qt/EtchedFrame.h"
 #include "qt/frmAbout.h"
 #include "qt/frmResult.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -108,6 +113,7 @@ private slots:
     void mainWindowIsFixedBlackCentredWithIcon();
     void focusOrderIsStartEndThenOptions();
     void screenPixelsShowTheScheme();
+    void frameIsEtchedWithItsCaptionSetIntoIt();
     void clockIsAPrecise100msTimerThatStartsOff();
     void drawingScalesWithTheScreen();
 
@@ -539,6 +545,60 @@ void LayoutTest::screenPixelsShowTheScheme()
     QCOMPARE(colourAt(image, total.left() + 2, total.top() + 2), QColor(Qt::white));
     const QRect frame = rig.window->findChild<QWidget*>("Frame1")->geometry();
     QCOMPARE(colourAt(image, frame.right() - 3, frame.bottom() - 3), QColor(Qt::black));
+}
+
+void LayoutTest::frameIsEtchedWithItsCaptionSetIntoIt()
+{
+    // Run at scale 1 and 2, as drawingScalesWithTheScreen.
+    WindowRig rig;
+    auto* frame = rig.window->findChild<QGroupBox*>("Frame1");
+    QVERIFY(frame != nullptr);
+    const qreal scale = frame->devicePixelRatioF();
+    const QImage image = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    vorantel::testing::Picture picture{image.width(), image.height(), {}};
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) picture.rgb.push_back(image.pixel(x, y) & 0xffffff);
+    }
+    const design::Control& designed = *design::find(design::kTyping, "Frame1");
+    QVERIFY(designed.ink == design::Colour(design::SchemeColour::Highlight3D));
+    const QRgb highlight = colourRole(QPalette::Light).rgb() & 0xffffff;
+    const QRgb shadow = colourRole(QPalette::Dark).rgb() & 0xffffff;
+    const QRgb ground = QColor(Qt::black).rgb() & 0xffffff;
+    // Each of the edge's two lines a pixel at 96 dpi, whole pixels more on a
+    // larger scale.
+    const int line = std::max(1, qFloor(scale));
+    const vorantel::testing::FrameEdges edges = vorantel::testing::frameEdges(picture, highlight, shadow, ground, 2 * line);
+    const QString report = QStringLiteral("top %1, missing left %2 right %3 bottom %4, %5 gaps from %6, caption %7..%8 x %9..%10")
+                               .arg(edges.top)
+                               .arg(edges.leftMissing)
+                               .arg(edges.rightMissing)
+                               .arg(edges.bottomMissing)
+                               .arg(edges.topGaps.size())
+                               .arg(edges.topGaps.empty() ? -1 : edges.topGaps.front().first)
+                               .arg(edges.caption.top)
+                               .arg(edges.caption.bottom)
+                               .arg(edges.caption.left)
+                               .arg(edges.caption.right);
+    // The top edge through the middle of the caption's line, one em of the
+    // design face: its shadow line, then its highlight line.
+    const int em = qRound(QFontInfo(frame->font()).pixelSize() * scale);
+    QVERIFY2(edges.top == em / 2 + line, qPrintable(report));
+    QCOMPARE(image.pixel(0, edges.top - 1) & 0xffffff, shadow);
+    QCOMPARE(image.pixel(image.width() - 1, image.height() - 1) & 0xffffff, highlight);
+    // Unbroken all round but where the caption stands.
+    QVERIFY2(edges.leftMissing == 0 && edges.rightMissing == 0 && edges.bottomMissing == 0, qPrintable(report));
+    const int indent = qRound(design::kFrameCaptionIndent * scale);
+    const int end = qCeil((design::kFrameCaptionIndent + 2 * design::kFrameCaptionPad +
+                           QFontMetricsF(frame->font()).horizontalAdvance(frame->title())) *
+                          scale);
+    QVERIFY2(!edges.topGaps.empty() && std::abs(edges.topGaps.front().first - indent) <= 1, qPrintable(report));
+    for (const auto& [first, last] : edges.topGaps) {
+        QVERIFY2(first >= indent - 1 && last <= end, qPrintable(report));
+    }
+    // The caption set into the edge, in the frame's ink, not above the box.
+    QVERIFY2(!edges.caption.empty() && edges.caption.left >= indent, qPrintable(report));
+    QVERIFY2(edges.caption.top < edges.top && edges.caption.bottom > edges.top, qPrintable(report));
+    QCOMPARE(frame->palette().color(QPalette::WindowText), colourRole(QPalette::Light));
 }
 
 void LayoutTest::clockIsAPrecise100msTimerThatStartsOff()

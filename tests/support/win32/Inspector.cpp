@@ -13,8 +13,11 @@
 //   move HWND X Y              moves a window (out of the way of a picture)
 //   area HWND INDEX DPI        what the screen shows in a control's designed
 //                              box (the shapes and the picture have no window)
+//   frame HWND INDEX DPI       where the frame's etched edge and its caption
+//                              lie on the screen
 #include "JsonText.h"
 #include "ScreenInk.h"
+#include "support/PictureMeasures.h"
 
 #include "design/WindowDesign.h"
 
@@ -235,6 +238,7 @@ COLORREF colourOf(const design::Colour& colour)
     case design::SchemeColour::HighlightText: return GetSysColor(COLOR_HIGHLIGHTTEXT);
     case design::SchemeColour::ButtonText: return GetSysColor(COLOR_BTNTEXT);
     case design::SchemeColour::Highlight3D: return GetSysColor(COLOR_3DHILIGHT);
+    case design::SchemeColour::Shadow3D: return GetSysColor(COLOR_3DSHADOW);
     case design::SchemeColour::MenuText: return GetSysColor(COLOR_MENUTEXT);
     case design::SchemeColour::WindowBackground: return GetSysColor(COLOR_WINDOW);
     }
@@ -347,6 +351,69 @@ std::string colour(std::uint32_t rgb)
     return text;
 }
 
+testing::Picture pictureOf(const Pixels& pixels)
+{
+    return {pixels.width, pixels.height, pixels.data};
+}
+
+// The frame's caption as the design places it at dpi: its left end and the
+// column after its end, with the pads that clear it of the edge, and its
+// line's height.
+struct CaptionPlace {
+    int left = 0, right = 0, height = 0;
+};
+
+CaptionPlace captionPlace(const std::wstring& caption, HFONT font, int dpi)
+{
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(screen, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    const int left = MulDiv(design::kFrameCaptionIndent, dpi, 96);
+    return {left, left + extent.cx + 2 * MulDiv(design::kFrameCaptionPad, dpi, 96), extent.cy};
+}
+
+std::string frameAnswer(HWND top, int index, int dpi)
+{
+    const design::Window* window = designOf(top);
+    if (window == nullptr || index < 0 || static_cast<std::size_t>(index) >= window->controls.size()) {
+        return "{\"error\":\"no such control\"}";
+    }
+    const design::Control& c = window->controls[static_cast<std::size_t>(index)];
+    HWND frame = controlWithId(top, kFirstControlId + index);
+    if (frame == nullptr || c.kind != design::Kind::Frame) return "{\"error\":\"no frame\"}";
+    HFONT font = designFont(c.font, dpi);
+    const CaptionPlace place = captionPlace(textOf(frame), font, dpi);
+    DeleteObject(font);
+    const Pixels pixels = readScreen(clientOnScreen(frame));
+    const COLORREF highlight = colourOf(c.ink), shadow = colourOf(design::kFrameShadow);
+    const auto rgb = [](COLORREF colour) {
+        return static_cast<std::uint32_t>((GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+    };
+    const COLORREF ground = colourOf(c.background.value_or(design::kBlack));
+    // Windows etches its edges one pixel to a line at every dpi.
+    const testing::FrameEdges edges = testing::frameEdges(pictureOf(pixels), rgb(highlight), rgb(shadow), rgb(ground), 2);
+    std::string gaps;
+    for (const auto& [first, last] : edges.topGaps) {
+        gaps += (gaps.empty() ? "[" : ",[") + std::to_string(first) + "," + std::to_string(last) + "]";
+    }
+    const testing::InkBox& caption = edges.caption;
+    return "{\"name\":" + quoted(c.name) + ",\"width\":" + std::to_string(pixels.width) +
+           ",\"height\":" + std::to_string(pixels.height) + ",\"top\":" + std::to_string(edges.top) +
+           ",\"leftMissing\":" + std::to_string(edges.leftMissing) +
+           ",\"rightMissing\":" + std::to_string(edges.rightMissing) +
+           ",\"bottomMissing\":" + std::to_string(edges.bottomMissing) + ",\"topGaps\":[" + gaps + "]" +
+           ",\"caption\":{\"top\":" + std::to_string(caption.top) + ",\"bottom\":" + std::to_string(caption.bottom) +
+           ",\"left\":" + std::to_string(caption.left) + ",\"right\":" + std::to_string(caption.right) + "}" +
+           ",\"captionDesigned\":{\"left\":" + std::to_string(place.left) + ",\"right\":" + std::to_string(place.right) +
+           ",\"height\":" + std::to_string(place.height) + "}" +
+           ",\"outerTopLeft\":" + quoted(colour(pixels.height > edges.top && edges.top >= 1 ? pixels.at(0, edges.top - 1) : 0)) +
+           ",\"outerBottomRight\":" + quoted(colour(pixels.at(pixels.width - 1, pixels.height - 1))) +
+           ",\"highlight\":" + quoted(colour(rgb(highlight))) + ",\"shadow\":" + quoted(colour(rgb(shadow))) + "}";
+}
+
 std::string areaAnswer(HWND top, int index, int dpi)
 {
     const design::Window* window = designOf(top);
@@ -394,6 +461,7 @@ std::string answer(const std::vector<std::string>& f)
     if (command == "settext") return settextAnswer(parseHandle(arg(1)), arg(2));
     if (command == "capture") return captureAnswer(parseHandle(arg(1)), arg(2));
     if (command == "area") return areaAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+    if (command == "frame") return frameAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     if (command == "move") return moveAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     return "{\"error\":\"unknown command\"}";
 }
