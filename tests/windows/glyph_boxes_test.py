@@ -3,7 +3,9 @@ the ink of its text inside its box, as the screen shows it, in IPA P Gothic
 (the prefix's "ＭＳ Ｐゴシック"): nothing of a glyph is cut, no descender, no top
 of a kanji, no digit of a counter at its largest; the prompts and Japanese
 lines of all six modes as the program draws them itself; and no caption of
-the mode options runs into the option's right edge.
+the mode options runs into the option's right edge. Every label and the
+frame's caption is drawn bold: its ink on the screen is as much more than the
+same text's drawn regular as GDI's simulated bold of the face lays.
 
 One run tests one dpi: VORANTEL_TEST_DPI (96 unless set)."""
 
@@ -27,6 +29,12 @@ SET_TEXTS = [
 IPA_P_GOTHIC = {"IPAPGothic", "IPA Pゴシック"}
 # Lessons started in each mode; the prompt of each is looked at.
 ROUNDS = 3
+# GDI's simulated bold of IPA P Gothic (grown by 1/24 of the em, as Wine makes
+# it) lays at least 1.38 times the ink of the regular weight in the labels'
+# texts at 96, 144 and 192 dpi (1.38 the smoothed "0" of lblTime2 at 96 dpi,
+# whose light-on-dark greys Wine brightens in both weights). A bold smoothed
+# where the face wants no greys, black on the counters' white, laid 1.23.
+LEAST_BOLD_INK = 1.33
 
 
 class GlyphBoxesTest(unittest.TestCase):
@@ -52,6 +60,16 @@ class GlyphBoxesTest(unittest.TestCase):
         self.assertIn(ink["face"], IPA_P_GOTHIC, "the labels' face as the prefix substitutes it")
         self.assertGreater(ink["whole"]["rows"], 0, report)
         self.assertEqual(ink["cuts"], [], report + ", cut " + ", ".join(ink["cuts"]))
+        self.bold(window, name)
+
+    def bold(self, window, name):
+        indexes = {c["name"]: i for i, c in enumerate(window.layout(DPI)["controls"])}
+        weight = self.game.inspector.ask("weight", window.hwnd, indexes[name], DPI)
+        ratio = weight["shown"] / weight["regular"]
+        report = (f"{name} {weight['text']!r} at {DPI} dpi: ink {weight['shown']:.0f} against "
+                  f"{weight['regular']:.0f} regular, {ratio:.2f} times")
+        print(report)
+        self.assertGreaterEqual(ratio, LEAST_BOLD_INK, report + ": not bold")
 
     def test_1_labels_as_the_window_opens(self):
         layout = self.main.layout(DPI)
@@ -84,6 +102,9 @@ class GlyphBoxesTest(unittest.TestCase):
                 self.game.window("#32768")
                 keys("n")
                 wait_for(lambda: self.main.state()[0]["cmdStart"]["enabled"], "Start over")
+
+    def test_1_frame_caption_is_bold(self):
+        self.bold(self.main, "Frame1")
 
     def test_0_option_captions(self):
         # An option draws its mark and its caption in the toolkit's font; a

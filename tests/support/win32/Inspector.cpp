@@ -13,6 +13,9 @@
 //   move HWND X Y              moves a window (out of the way of a picture)
 //   area HWND INDEX DPI        what the screen shows in a control's designed
 //                              box (the shapes and the picture have no window)
+//   weight HWND INDEX DPI      the ink a label's text (the frame's caption)
+//                              lays on the screen, and the same text's drawn
+//                              regular in the same colours
 //   frame HWND INDEX DPI       where the frame's etched edge and its caption
 //                              lie on the screen
 #include "JsonText.h"
@@ -245,12 +248,45 @@ COLORREF colourOf(const design::Colour& colour)
     return 0;
 }
 
+// Whether the face of the font in dc wants greys at its size, by its gasp
+// table (none: at every size).
+bool faceSmooths(HDC dc)
+{
+    constexpr DWORD kGasp = 'g' | 'a' << 8 | 's' << 16 | 'p' << 24;
+    const DWORD size = GetFontData(dc, kGasp, 0, nullptr, 0);
+    TEXTMETRICW metrics{};
+    if (size == GDI_ERROR || size < 4 || !GetTextMetricsW(dc, &metrics)) return true;
+    std::vector<unsigned char> table(size);
+    GetFontData(dc, kGasp, 0, table.data(), size);
+    const auto word = [&table](std::size_t at) { return static_cast<unsigned>(table[at] << 8 | table[at + 1]); };
+    const auto ppem = static_cast<unsigned>(metrics.tmHeight - metrics.tmInternalLeading);
+    bool smooths = true;
+    for (std::size_t range = 0; range < word(2) && 4 + 4 * range + 3 < table.size(); ++range) {
+        smooths = (word(4 + 4 * range + 2) & 0x0002) != 0;
+        if (ppem <= word(4 + 4 * range)) break;
+    }
+    return smooths;
+}
+
+// The design's font at dpi, drawn as GDI draws the face at that size: with
+// greys only where its gasp table asks for them, the bold too.
 HFONT designFont(const design::Font& font, int dpi)
 {
     const int height = -static_cast<int>(std::lround(font.points * dpi / 72.0));
     const std::wstring face = wide(design::kLabelFace);
-    return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+    const auto create = [&](DWORD quality) {
+        return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH, face.c_str());
+    };
+    HFONT made = create(DEFAULT_QUALITY);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, made);
+    const bool smooths = faceSmooths(screen);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    if (smooths) return made;
+    DeleteObject(made);
+    return create(NONANTIALIASED_QUALITY);
 }
 
 // The family the font is drawn in, after the substitutes: not the name asked for.
@@ -375,6 +411,55 @@ CaptionPlace captionPlace(const std::wstring& caption, HFONT font, int dpi)
     return {left, left + extent.cx + 2 * MulDiv(design::kFrameCaptionPad, dpi, 96), extent.cy};
 }
 
+std::string weightAnswer(HWND top, int index, int dpi)
+{
+    const design::Window* window = designOf(top);
+    if (window == nullptr || index < 0 || static_cast<std::size_t>(index) >= window->controls.size()) {
+        return "{\"error\":\"no such control\"}";
+    }
+    const design::Control& c = window->controls[static_cast<std::size_t>(index)];
+    HWND control = controlWithId(top, kFirstControlId + index);
+    if (control == nullptr || (c.kind != design::Kind::Label && c.kind != design::Kind::Frame)) {
+        return "{\"error\":\"no label or frame\"}";
+    }
+    const std::wstring text = textOf(control);
+    HFONT font = designFont(c.font, dpi);
+    RECT area = clientOnScreen(control);
+    if (c.kind == design::Kind::Label) {
+        // A label without a background shows the text of the ones it overlaps
+        // too: only its part left of where another such label's box begins.
+        for (std::size_t i = 0; i < window->controls.size(); ++i) {
+            const design::Control& other = window->controls[i];
+            HWND otherWindow = controlWithId(top, kFirstControlId + static_cast<int>(i));
+            if (static_cast<int>(i) == index || other.kind != design::Kind::Label || other.background || !otherWindow) {
+                continue;
+            }
+            const RECT box = clientOnScreen(otherWindow);
+            RECT overlap{};
+            if (IntersectRect(&overlap, &box, &area) && box.left > area.left) area.right = std::min(area.right, box.left);
+        }
+    }
+    if (c.kind == design::Kind::Frame) {
+        // The caption's place, which it clears of the edge.
+        const CaptionPlace place = captionPlace(text, font, dpi);
+        area = {area.left + place.left, area.top, area.left + place.right, area.top + place.height};
+    }
+    const Pixels shownPixels = readScreen(area);
+    const std::uint32_t background = commonColour(shownPixels);
+    const COLORREF ink = colourOf(c.ink);
+    const std::uint32_t inkRgb = (GetRValue(ink) << 16) | (GetGValue(ink) << 8) | GetBValue(ink);
+    const double shown = testing::inkOf(pictureOf(shownPixels), inkRgb, background);
+    DeleteObject(font);
+    design::Font regularFont = c.font;
+    regularFont.bold = false;
+    HFONT regular = designFont(regularFont, dpi);
+    const double drawnRegular = testing::inkOf(pictureOf(drawnPixels(text, regular, ink, background)), inkRgb, background);
+    DeleteObject(regular);
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "\"shown\":%.1f,\"regular\":%.1f", shown, drawnRegular);
+    return "{\"name\":" + quoted(c.name) + ",\"text\":" + quoted(text) + "," + figures + "}";
+}
+
 std::string frameAnswer(HWND top, int index, int dpi)
 {
     const design::Window* window = designOf(top);
@@ -461,6 +546,7 @@ std::string answer(const std::vector<std::string>& f)
     if (command == "settext") return settextAnswer(parseHandle(arg(1)), arg(2));
     if (command == "capture") return captureAnswer(parseHandle(arg(1)), arg(2));
     if (command == "area") return areaAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+    if (command == "weight") return weightAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     if (command == "frame") return frameAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     if (command == "move") return moveAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     return "{\"error\":\"unknown command\"}";
