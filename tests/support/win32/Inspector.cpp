@@ -18,6 +18,9 @@
 //                              regular in the same colours
 //   frame HWND INDEX DPI       where the frame's etched edge and its caption
 //                              lie on the screen
+//   bits HWND INDEX            a control's pixels as the screen shows them:
+//                              a row of 0 (its commonest colour) and 1 (any
+//                              other) for each row
 #include "JsonText.h"
 #include "ScreenInk.h"
 #include "support/PictureMeasures.h"
@@ -357,6 +360,21 @@ std::string inkAnswer(HWND top, int index, int dpi)
            ",\"shown\":" + inkBox(shown) + ",\"whole\":" + inkBox(whole) + ",\"cuts\":[" + cuts + "]}";
 }
 
+std::string bitsAnswer(HWND top, int index)
+{
+    HWND control = controlWithId(top, kFirstControlId + index);
+    if (control == nullptr) return "{\"error\":\"no such control\"}";
+    const Pixels pixels = readScreen(clientOnScreen(control));
+    const std::uint32_t background = commonColour(pixels);
+    std::string rows;
+    for (int y = 0; y < pixels.height; ++y) {
+        rows += y == 0 ? "\"" : ",\"";
+        for (int x = 0; x < pixels.width; ++x) rows += pixels.at(x, y) == background ? '0' : '1';
+        rows += "\"";
+    }
+    return "{\"rows\":[" + rows + "]}";
+}
+
 std::string settextAnswer(HWND control, const std::string& text)
 {
     const std::wstring w = wide(text);
@@ -548,6 +566,7 @@ std::string answer(const std::vector<std::string>& f)
     if (command == "area") return areaAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     if (command == "weight") return weightAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     if (command == "frame") return frameAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+    if (command == "bits") return bitsAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()));
     if (command == "move") return moveAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     return "{\"error\":\"unknown command\"}";
 }
