@@ -49,7 +49,7 @@ enum class Kind {
     Button,    // command button
     Option,    // option button of the indexed group optMode
     Frame,     // group box with a caption
-    TextBox,   // multi-line text box with a vertical scroll bar
+    TextBox,   // multi-line text box with a vertical scroll bar, sunken edge
     Tile,      // filled white square (Shape2)
     Outline,   // rectangle outline, no fill (Shape1)
     Picture,   // the version window's keyboard picture (Image1)
@@ -133,6 +133,10 @@ inline constexpr std::string_view kMakersNotice = "© 2026 Vorantel 開発チー
 inline constexpr SchemeColour kFrameShadow = SchemeColour::Shadow3D;
 inline constexpr int kFrameCaptionIndent = 8;
 inline constexpr int kFrameCaptionPad = 2;
+
+// A text box's text starts this many pixels (at 96 dpi) inside its sunken
+// edge, which is two pixels, as Windows sets an edit control's.
+inline constexpr int kTextBoxMargin = 2;
 
 // The answers of the quit question, whatever language the system speaks.
 inline constexpr std::string_view kYesCaption = "はい(&Y)";

@@ -120,6 +120,7 @@ private slots:
     void resultWindowLayout_data();
     void resultWindowLayout();
     void resultWindowLook();
+    void reportBoxHasItsEdgeAndItsTextJustInside();
 
     void versionWindowLayout_data();
     void versionWindowLayout();
@@ -692,6 +693,56 @@ void LayoutTest::resultWindowLook()
     QVERIFY(!ok->isDefault());
     const QPoint centre = result.frameGeometry().center();
     QVERIFY((centre - result.screen()->availableGeometry().center()).manhattanLength() <= 2);
+}
+
+void LayoutTest::reportBoxHasItsEdgeAndItsTextJustInside()
+{
+    // Run at scale 1 and 2. The box's sunken edge shows all round on the
+    // window's black: two lines of a pixel each (on every screen, as Windows
+    // draws it), two pixels wide in the layout; the report's first entry
+    // starts the text box's margin inside it.
+    MissTally tally;
+    tally.charge('i' - MissTally::kFirstCode);
+    frmResult result(tally);
+    result.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&result));
+    auto* box = result.findChild<QPlainTextEdit*>("lblResult");
+    const qreal scale = box->devicePixelRatioF();
+    const QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = box->palette().color(QPalette::Base).rgb();
+    QCOMPARE(box->frameWidth(), 2);
+    const int lines = 2;
+    const int edge = qRound(box->frameWidth() * scale);
+    int hidden = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < lines; ++y) {
+            hidden += image.pixel(x, y) == ground;
+            hidden += image.pixel(x, image.height() - 1 - y) == ground;
+        }
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < lines; ++x) {
+            hidden += image.pixel(x, y) == ground;
+            hidden += image.pixel(image.width() - 1 - x, y) == ground;
+        }
+    }
+    QCOMPARE(hidden, 0);
+    QCOMPARE(image.pixel(edge, edge), ground); // inside the edge: the box's ground
+    // The first entry's ink: "i" stands at the margin, its dot below it.
+    const QRgb ink = box->palette().color(QPalette::Text).rgb();
+    int left = image.width(), top = image.height();
+    for (int y = edge; y < image.height() - edge; ++y) {
+        for (int x = edge; x < image.width() / 2; ++x) {
+            if (image.pixel(x, y) != ink) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+        }
+    }
+    const int margin = qRound(design::kTextBoxMargin * scale);
+    QVERIFY2(left >= edge + margin && left <= edge + margin + qRound(2 * scale),
+             qPrintable(QStringLiteral("the text begins %1 px inside the edge").arg(left - edge)));
+    QVERIFY2(top >= edge + margin && top <= edge + margin + qRound(4 * scale),
+             qPrintable(QStringLiteral("the text's ink begins %1 px below the edge").arg(top - edge)));
 }
 
 void LayoutTest::versionWindowLayout_data()
