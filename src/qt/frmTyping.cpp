@@ -185,6 +185,11 @@ void frmTyping::buildMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setFocusPolicy(Qt::NoFocus);
+    // In the game's own interface face, as the buttons: a Japanese desktop's
+    // default face may be a fixed-pitch Gothic (VL Gothic answers for
+    // "sans-serif" in Japanese), whose Latin access keys "(G)" look set in
+    // another face than the captions. A popup takes no font from its parent.
+    bar->setFont(interfaceFont());
 
     using Handler = void (frmTyping::*)();
     const std::map<std::string_view, Handler> handlers{
@@ -196,6 +201,7 @@ void frmTyping::buildMenus()
     for (const design::Menu& designMenu : design::kTypingMenus) {
         QMenu* menu = bar->addMenu(fromUtf8(designMenu.caption));
         menu->setObjectName(fromUtf8(designMenu.name));
+        menu->setFont(interfaceFont());
         for (const design::MenuItem& item : designMenu.items) {
             QAction* action = menu->addAction(fromUtf8(item.caption));
             action->setObjectName(fromUtf8(item.name));

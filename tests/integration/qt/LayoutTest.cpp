@@ -18,6 +18,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QFontMetricsF>
 #include <QtMath>
 #include <QGroupBox>
@@ -108,6 +111,7 @@ private slots:
     void toolTips();
     void menus_data();
     void menus();
+    void menusUseTheInterfaceFaceWhateverTheDesktopFont();
     void accessKeysOpenMenusAndChooseItems_data();
     void accessKeysOpenMenusAndChooseItems();
     void mainWindowIsFixedBlackCentredWithIcon();
@@ -443,6 +447,40 @@ void LayoutTest::menus()
         QCOMPARE(found->actions().at(i)->objectName(), items.at(i));
         QCOMPARE(found->actions().at(i)->text(), captions.at(i));
         QVERIFY(found->actions().at(i)->isEnabled());
+    }
+}
+
+void LayoutTest::menusUseTheInterfaceFaceWhateverTheDesktopFont()
+{
+    // A Japanese desktop's default face may be fixed-pitch (IPA Gothic, VL
+    // Gothic): the start-up step keeps it, as it has Japanese, but the menus,
+    // like the buttons, take the game's own interface face, every letter of
+    // their captions and access keys in the one proportional face.
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 10));
+    vorantel::useJapaneseDefaultFont();
+    QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("IPAGothic"));
+    WindowRig rig;
+    QApplication::setFont(before);
+    QList<QWidget*> menus{rig.window->menuBar()};
+    for (const design::Menu& designed : design::kTypingMenus) {
+        menus.append(rig.window->findChild<QMenu*>(qt(designed.name)));
+    }
+    for (QWidget* menu : menus) {
+        QCOMPARE(menu->font(), interfaceFont());
+        QCOMPARE(drawnFamily(menu), QStringLiteral("IPAPGothic"));
+        QStringList captions;
+        for (const QAction* action : menu->actions()) captions << action->text();
+        for (const QString& caption : captions) {
+            QTextLayout layout(caption, menu->font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            for (const QGlyphRun& run : layout.glyphRuns()) {
+                QVERIFY2(run.rawFont().familyName().compare(QStringLiteral("IPAPGothic"), Qt::CaseInsensitive) == 0,
+                         qPrintable(caption + QStringLiteral(" in ") + run.rawFont().familyName()));
+            }
+        }
     }
 }
 
