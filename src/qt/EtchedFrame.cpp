@@ -25,6 +25,7 @@ void EtchedFrame::setEdgeColours(const QColor& highlight, const QColor& shadow)
 EtchedFrame::Edge EtchedFrame::edge() const
 {
     const qreal scale = devicePixelRatioF();
+    if (edgeTitle_ == title() && edgeFont_ == font() && edgeScale_ == scale) return edge_;
     // The caption's line is one em of the design face, the edge through its
     // middle; lines one pixel thick at 96 dpi, whole pixels wider on a
     // larger scale, as the labels' borders grow.
@@ -44,6 +45,10 @@ EtchedFrame::Edge EtchedFrame::edge() const
         baseline = std::max(baseline, -ink.top);
     }
     edge.caption = QPointF((indent + pad) / scale, baseline / scale);
+    edge_ = edge;
+    edgeTitle_ = title();
+    edgeFont_ = font();
+    edgeScale_ = scale;
     return edge;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QGroupBox>
 #include <QPointF>
 
@@ -38,6 +39,12 @@ protected:
 private:
     QColor highlight_{Qt::white};
     QColor shadow_{Qt::gray};
+    // The edge as last worked out, for the caption, font and scale it was
+    // worked out for: finding the caption's ink draws it.
+    mutable Edge edge_;
+    mutable QString edgeTitle_;
+    mutable QFont edgeFont_;
+    mutable qreal edgeScale_ = 0;
 };
 
 } // namespace vorantel
