@@ -1,7 +1,5 @@
 #include "BaselineLabel.h"
 
-#include "SyntheticBold.h"
-
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -65,8 +63,9 @@ BaselineLabel::Ink BaselineLabel::inkOf(const QString& text, const QFont& font, 
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);
+        painter.setFont(font);
         painter.setPen(Qt::black);
-        drawBoldable(painter, origin, text, font); // as paintEvent draws it
+        painter.drawText(origin, text);
     }
     int top = 0;
     while (top < canvas.height() && !rowHasInk(canvas, top)) {
@@ -228,8 +227,9 @@ void BaselineLabel::paintEvent(QPaintEvent*)
     const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
                                        : isActiveWindow() ? QPalette::Active
                                                           : QPalette::Inactive;
+    painter.setFont(set.font);
     painter.setPen(palette().color(group, foregroundRole()));
-    drawBoldable(painter, QPointF(x, set.baseline), shown, set.font);
+    painter.drawText(QPointF(x, set.baseline), shown);
 }
 
 } // namespace vorantel
