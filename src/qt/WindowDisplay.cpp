@@ -1,7 +1,6 @@
 #include "WindowDisplay.h"
 
 #include "Appearance.h"
-#include "BaselineLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,14 +32,7 @@ std::string WindowDisplay::text(Label which) const
 
 void WindowDisplay::setText(Label which, std::string_view text)
 {
-    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    // A label of the design keeps its line while the lesson shortens its
-    // text from the front (the prompt as it is typed).
-    if (auto* set = dynamic_cast<BaselineLabel*>(label(which))) {
-        set->showText(shown);
-    } else {
-        label(which)->setText(shown);
-    }
+    label(which)->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void WindowDisplay::setTextColour(Label which, Rgb colour)
