@@ -18,14 +18,15 @@ constexpr Control label(std::string_view name, std::optional<Label> field, std::
             .align = align, .font = {points}, .border = border, .field = field};
 }
 
-constexpr Control option(int index, Box box)
+constexpr Control option(int index, Box box, std::string_view firstLine = {})
 {
     const ModeInfo& mode = kModes[static_cast<std::size_t>(index - kFirstMode)];
     constexpr std::array<std::string_view, 6> names{"optMode1", "optMode2", "optMode3",
                                                     "optMode4", "optMode5", "optMode6"};
     return {.name = names[static_cast<std::size_t>(index - kFirstMode)], .kind = Kind::Option,
             .text = mode.caption, .box = box, .ink = kHighlight3D, .background = kBlack,
-            .toolTip = mode.toolTip, .optionIndex = index, .tabOrder = 2 + index, .parent = "Frame1"};
+            .toolTip = mode.toolTip, .optionIndex = index, .tabOrder = 2 + index, .parent = "Frame1",
+            .firstLine = firstLine};
 }
 
 constexpr Align L = Align::Left, C = Align::Centre, R = Align::Right;
@@ -58,7 +59,7 @@ constexpr std::array kTypingControls{
     option(1, {240, 240, 1335, 495}),
     option(2, {1680, 240, 1335, 495}),
     option(3, {240, 720, 1335, 495}),
-    option(4, {1680, 720, 1335, 495}),
+    option(4, {1680, 720, 1335, 495}, "英大小文字と"),
     option(5, {240, 1200, 1335, 495}),
     option(6, {1680, 1200, 1335, 495}),
 };

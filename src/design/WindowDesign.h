@@ -83,6 +83,10 @@ struct Control {
     bool cancelButton = false;
     // The control it sits in (the options in Frame1); the client area if empty.
     std::string_view parent = {};
+    // Where a caption too long for one line goes on to the next: its first
+    // line, up to the end of a phrase ("英大小文字と" / "記号"). An option
+    // with one is made wide enough for that line and no wider.
+    std::string_view firstLine = {};
 };
 
 struct MenuItem {

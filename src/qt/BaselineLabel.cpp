@@ -106,26 +106,63 @@ BaselineLabel::Ink BaselineLabel::ink(const QFont& font) const
     return ink_;
 }
 
+void BaselineLabel::showText(const QString& shown)
+{
+    const QString source = lineSource();
+    lineSource_ = !shown.isEmpty() && source.endsWith(shown) ? source : shown;
+    shown_ = shown;
+    setText(shown);
+}
+
+QString BaselineLabel::lineSource() const
+{
+    // A text set past showText() sets its own line.
+    return text() == shown_ ? lineSource_ : text();
+}
+
 BaselineLabel::Line BaselineLabel::line() const
+{
+    const QString source = lineSource();
+    Line line = lineFor(source);
+    if (source != text()) {
+        const qreal scale = devicePixelRatioF();
+        if (restText_ != text() || restFont_ != line.font || restScale_ != scale) {
+            restText_ = text();
+            restFont_ = line.font;
+            restScale_ = scale;
+            restInk_ = inkOf(restText_, line.font, scale);
+        }
+        line.ink = restInk_;
+    }
+    return line;
+}
+
+BaselineLabel::Line BaselineLabel::lineFor(const QString& source) const
 {
     const qreal scale = devicePixelRatioF();
     const QRect box = contentsRect();
-    if (lineText_ == text() && lineFont_ == font() && lineScale_ == scale && lineBox_ == box) {
+    if (lineText_ == source && lineFont_ == font() && lineScale_ == scale && lineBox_ == box) {
         return line_;
     }
-    lineText_ = text();
+    lineText_ = source;
     lineFont_ = font();
     lineScale_ = scale;
     lineBox_ = box;
-    // The box in device rows, its bottom one past its last row.
+    // The box in device pixels, its bottom and right one past its last row
+    // and column.
     const int top = qRound(box.top() * scale);
     const int bottom = qRound((box.bottom() + 1) * scale);
-    Line line{font(), ink(font()), 0};
-    // Smaller only when nothing else fits: the ink is taller than the box.
+    const int width = qRound((box.right() + 1) * scale) - qRound(box.left() * scale);
+    const auto inkOfSource = [&](const QFont& font) {
+        return source == text() ? ink(font) : inkOf(source, font, scale);
+    };
+    Line line{font(), inkOfSource(font()), 0};
+    // Smaller only when nothing else fits: the ink is taller or wider than
+    // the box.
     int pixels = QFontInfo(line.font).pixelSize();
-    while (line.ink.height() > bottom - top && pixels > 1) {
+    while ((line.ink.height() > bottom - top || line.ink.right - line.ink.left > width) && pixels > 1) {
         line.font.setPixelSize(--pixels);
-        line.ink = ink(line.font);
+        line.ink = inkOfSource(line.font);
     }
     int baseline = qRound((box.top() + designAscent(QFontInfo(line.font).pixelSize())) * scale);
     if (!line.ink.empty()) {

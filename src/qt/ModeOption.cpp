@@ -1,11 +1,34 @@
 #include "ModeOption.h"
 
+#include <QFontMetricsF>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace vorantel {
 
 ModeOption::ModeOption(const QString& caption, QWidget* parent) : QRadioButton(caption, parent) {}
+
+void ModeOption::growToCaption(int frameWidth, const QString& firstLine)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_RadioButtonContents, &option, this);
+    const int around = contents.left() + (width() - 1 - contents.right());
+    const QFontMetricsF metrics(font());
+    int wanted = around + qCeil(metrics.horizontalAdvance(text()));
+    // The edge Windows keeps the options inside their frame.
+    constexpr int kFrameInset = 4;
+    const int limit = frameWidth - kFrameInset - x();
+    if (wanted > limit && !firstLine.isEmpty()) {
+        wanted = around + qCeil(metrics.horizontalAdvance(firstLine));
+    }
+    if (wanted > width()) {
+        resize(std::max(width(), std::min(wanted, limit)), height());
+    }
+}
 
 void ModeOption::paintEvent(QPaintEvent*)
 {

@@ -1,6 +1,7 @@
 #include "WindowDisplay.h"
 
 #include "Appearance.h"
+#include "BaselineLabel.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -32,7 +33,14 @@ std::string WindowDisplay::text(Label which) const
 
 void WindowDisplay::setText(Label which, std::string_view text)
 {
-    label(which)->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // A label of the design keeps its line while the lesson shortens its
+    // text from the front (the prompt as it is typed).
+    if (auto* set = dynamic_cast<BaselineLabel*>(label(which))) {
+        set->showText(shown);
+    } else {
+        label(which)->setText(shown);
+    }
 }
 
 void WindowDisplay::setTextColour(Label which, Rgb colour)

@@ -1,10 +1,11 @@
 #include "frmResult.h"
 
 #include "Appearance.h"
-#include "DesignedWindow.h"
 #include "BaselineLabel.h"
+#include "DesignedWindow.h"
 #include "Icons.h"
 #include "KeyText.h"
+#include "ReportLayout.h"
 #include "Twips.h"
 #include "lesson/Report.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace vorantel {
 namespace {
@@ -50,6 +52,14 @@ frmResult::frmResult(const MissTally& tally, QWidget* parent)
 
     const design::Control& resultDesign = designed(design::kResult, "lblResult");
     lblResult_ = new QPlainTextEdit(this);
+    {
+        // A line too wide for the box breaks between two entries only.
+        auto* report = new QTextDocument(lblResult_);
+        auto* layout = new ReportLayout(report);
+        layout->setPaintDevice(lblResult_->viewport());
+        report->setDocumentLayout(layout);
+        lblResult_->setDocument(report);
+    }
     lblResult_->setObjectName(fromUtf8(resultDesign.name));
     lblResult_->setGeometry(designedRect(resultDesign.box));
     lblResult_->setFont(designedFont(resultDesign.font));

@@ -159,6 +159,7 @@ void frmTyping::buildModeFrame(QWidget* client)
         option->setFocusPolicy(Qt::StrongFocus);
         setTextColour(option, designedColour(design->ink));
         setBackground(option, designedColour(design->background.value_or(design::kBlack)));
+        option->growToCaption(frame->width(), fromUtf8(design->firstLine));
         optModeGroup_->addButton(option, index);
         controls_.optMode[static_cast<std::size_t>(index - kFirstMode)] = option;
     }

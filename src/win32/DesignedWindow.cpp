@@ -8,6 +8,7 @@
 #include <uxtheme.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace vorantel::win32 {
@@ -40,7 +41,8 @@ DWORD alignStyle(design::Align align)
 } // namespace
 
 DesignedWindow::DesignedWindow(HINSTANCE instance, const design::Window& design)
-    : instance_(instance), design_(design), children_(design.controls.size(), nullptr), inks_(design.controls.size())
+    : instance_(instance), design_(design), children_(design.controls.size(), nullptr), inks_(design.controls.size()),
+      fittedHeights_(design.controls.size()), fittedFor_(design.controls.size())
 {}
 
 DesignedWindow::~DesignedWindow()
@@ -234,7 +236,9 @@ void DesignedWindow::createToolTips()
 
 HFONT DesignedWindow::fontOf(std::size_t position)
 {
-    return fonts_->font(design_.controls[position].font);
+    design::Font font = design_.controls[position].font;
+    if (const std::optional<int>& height = fittedHeights_[position]) font.points = *height * 72.0 / dpi_;
+    return fonts_->font(font);
 }
 
 RECT DesignedWindow::boxOf(std::size_t position) const
@@ -255,10 +259,10 @@ RECT DesignedWindow::boxOf(std::size_t position) const
 
 namespace {
 
-// The child's text on one line in the child's own font.
-SIZE textExtent(HWND child)
+// A text on one line in the child's own font: its own text unless given.
+SIZE textExtent(HWND child, const std::wstring& given = {})
 {
-    const std::wstring text = windowText(child);
+    const std::wstring text = given.empty() ? windowText(child) : given;
     HDC dc = GetDC(child);
     HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
     SIZE extent{};
@@ -269,6 +273,28 @@ SIZE textExtent(HWND child)
 }
 
 } // namespace
+
+void DesignedWindow::fitFont(std::size_t position, const std::wstring& source)
+{
+    const design::Control& control = design_.controls[position];
+    HWND child = children_[position];
+    fittedFor_[position] = source;
+    fittedHeights_[position].reset();
+    const RECT box = boxOf(position);
+    const LONG room = box.right - box.left - 2 * GetSystemMetricsForDpi(SM_CXBORDER, dpi_);
+    const int designed = static_cast<int>(std::lround(control.font.points * dpi_ / 72.0));
+    HDC dc = GetDC(child);
+    for (int height = designed; height > 1; --height) {
+        fittedHeights_[position] = height < designed ? std::optional<int>(height) : std::nullopt;
+        HGDIOBJ previous = SelectObject(dc, fontOf(position));
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, source.c_str(), static_cast<int>(source.size()), &extent);
+        SelectObject(dc, previous);
+        if (extent.cx <= room) break;
+    }
+    ReleaseDC(child, dc);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(position)), FALSE);
+}
 
 RECT DesignedWindow::fittedBox(std::size_t position, RECT box) const
 {
@@ -308,9 +334,14 @@ RECT DesignedWindow::fittedOption(std::size_t position, RECT box) const
     if (!frame) return box;
     HWND child = children_[position];
     const SIZE extent = textExtent(child);
-    const LONG wanted =
-        GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) + MulDiv(8, static_cast<int>(dpi_), 96) + extent.cx;
+    const LONG mark = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi_) + MulDiv(8, static_cast<int>(dpi_), 96);
+    LONG wanted = mark + extent.cx;
     const LONG limit = px(frame->box.left + frame->box.width) - MulDiv(4, static_cast<int>(dpi_), 96);
+    if (box.left + wanted > limit && !control.firstLine.empty()) {
+        // Two lines whatever the width: wide enough for the first as
+        // designed, so the second begins where the design breaks it.
+        wanted = mark + textExtent(child, widen(control.firstLine)).cx;
+    }
     if (box.left + wanted > box.right) box.right = std::max(box.right, std::min(box.left + wanted, limit));
     return box;
 }
@@ -321,6 +352,10 @@ void DesignedWindow::layout()
         HWND child = children_[position];
         if (!child) continue;
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(position)), FALSE);
+        if (design_.controls[position].kind == design::Kind::Label && design_.controls[position].border) {
+            // The size at this dpi for the text the label's size was found for.
+            fitFont(position, fittedFor_[position].empty() ? windowText(child) : fittedFor_[position]);
+        }
         RECT box = boxOf(position);
         if (design_.controls[position].kind == design::Kind::Label) box = fittedBox(position, box);
         if (design_.controls[position].kind == design::Kind::Option) box = fittedOption(position, box);
@@ -343,6 +378,13 @@ void DesignedWindow::fitLabel(std::size_t position)
 {
     HWND child = control(position);
     if (!child) return;
+    if (design_.controls[position].kind == design::Kind::Label && design_.controls[position].border) {
+        const std::wstring text = windowText(child);
+        const std::wstring& source = fittedFor_[position];
+        const bool rest = !text.empty() && source.size() >= text.size() &&
+                          source.compare(source.size() - text.size(), text.size(), text) == 0;
+        if (!rest) fitFont(position, text);
+    }
     const RECT box = fittedBox(position, boxOf(position));
     RECT now{};
     GetWindowRect(child, &now);

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,7 +55,11 @@ protected:
 
     // Text colour of a control in place of its designed ink.
     void setInk(std::size_t position, COLORREF ink);
-    // Places a label again after its text changed, so all of it shows.
+    // Places a label again after its text changed, so all of it shows: a
+    // label without a border grows; one with a border (its box is seen)
+    // keeps its box and draws a text too wide for it smaller. The rest of a
+    // text, its beginning taken away (a prompt as it is typed), keeps the
+    // size the whole text was drawn at.
     void fitLabel(std::size_t position);
 
     // Places the window so its client area has the designed size, centred on
@@ -91,19 +96,26 @@ private:
     // where such labels overlap, each draws the text of the others too.
     static LRESULT CALLBACK clearLabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                            DWORD_PTR window);
-    void paintClearLabel(HWND label, HDC dc);
+    void paintClearLabel(HWND label, HDC target);
     bool isClearLabel(std::size_t position) const;
     // Repaints the clear labels that overlap the one at position.
     void repaintOverlaps(std::size_t position);
     LRESULT controlColour(HDC dc, HWND child);
     RECT fittedBox(std::size_t position, RECT box) const;
     RECT fittedOption(std::size_t position, RECT box) const;
+    // The largest size, up to the designed one, at which the label with a
+    // border at position shows all of source; its font then goes to the label.
+    void fitFont(std::size_t position, const std::wstring& source);
 
     const design::Window& design_;
     HWND hwnd_ = nullptr;
     HWND toolTips_ = nullptr;
     std::vector<HWND> children_;
     std::vector<std::optional<COLORREF>> inks_;
+    // Labels with a border drawn smaller than designed: their font's height
+    // in pixels, and the text that size was found for.
+    std::vector<std::optional<int>> fittedHeights_;
+    std::vector<std::wstring> fittedFor_;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     std::unique_ptr<Fonts> fonts_;
     Brushes brushes_;

@@ -112,7 +112,9 @@ LRESULT CALLBACK DesignedWindow::clearLabelProc(HWND label, UINT message, WPARAM
         return 0;
     }
     case WM_SETTEXT: {
-        const LRESULT result = DefSubclassProc(label, message, wParam, lParam);
+        // The text only: the system's label would draw it at once, clearing
+        // its box and then writing, outside the paint below.
+        const LRESULT result = DefWindowProcW(label, message, wParam, lParam);
         self->repaintOverlaps(self->positionOf(label));
         return result;
     }
@@ -121,10 +123,17 @@ LRESULT CALLBACK DesignedWindow::clearLabelProc(HWND label, UINT message, WPARAM
     }
 }
 
-void DesignedWindow::paintClearLabel(HWND label, HDC dc)
+void DesignedWindow::paintClearLabel(HWND label, HDC target)
 {
     RECT client{};
     GetClientRect(label, &client);
+    // Drawn apart and copied in one go: Wine puts a window's drawing on the
+    // screen whenever its thread waits and once any drawing has gone on for
+    // 50 ms, so a label cleared first and written after could show blank
+    // (the seconds of 残り時間 gone for a frame).
+    HDC dc = CreateCompatibleDC(target);
+    HBITMAP canvas = CreateCompatibleBitmap(target, client.right, client.bottom);
+    HGDIOBJ previousCanvas = SelectObject(dc, canvas);
     FillRect(dc, &client, brushes_.brush(design_.background));
     POINT origin{0, 0};
     MapWindowPoints(label, hwnd_, &origin, 1);
@@ -151,6 +160,10 @@ void DesignedWindow::paintClearLabel(HWND label, HDC dc)
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, align | DT_NOPREFIX | DT_EXPANDTABS);
         SelectObject(dc, previous);
     }
+    BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, previousCanvas);
+    DeleteObject(canvas);
+    DeleteDC(dc);
 }
 
 void DesignedWindow::repaintOverlaps(std::size_t position)

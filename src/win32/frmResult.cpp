@@ -2,11 +2,15 @@
 
 #include "Text.h"
 #include "lesson/Report.h"
+#include "lesson/ReportLines.h"
 
 #include <commctrl.h>
 #include <imm.h>
 
+#include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace vorantel::win32 {
 namespace {
@@ -81,6 +85,37 @@ LRESULT CALLBACK reportBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
 
 constexpr UINT_PTR kReportBoxSubclass = 1;
 
+// Where the box may break a line too wide for it, and where Ctrl+arrow
+// moves: only where one entry of the report ends and the next begins, so
+// that "l：229回" never ends one line with "l：229" and begins the next with
+// "回". text holds the line the box asks about, count units of it.
+int CALLBACK entryBreaks(LPWSTR text, int index, int count, int action)
+{
+    const std::u16string line(text, text + count);
+    const std::vector<std::size_t> starts = entryStarts(line);
+    const auto at = static_cast<std::size_t>(std::max(index, 0));
+    switch (action) {
+    case WB_ISDELIMITER:
+        return at < line.size() && line[at] == kEntryGap;
+    case WB_LEFT: {
+        // The start of the entry before index.
+        std::size_t found = 0;
+        for (const std::size_t start : starts) {
+            if (start < at) found = start;
+        }
+        return static_cast<int>(found);
+    }
+    case WB_RIGHT:
+        // The start of the entry after index, or the line's end.
+        for (const std::size_t start : starts) {
+            if (start > at) return static_cast<int>(start);
+        }
+        return count;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 frmResult::frmResult(HINSTANCE instance, HWND owner, const MissTally& tally) : DesignedWindow(instance, design::kResult)
@@ -88,6 +123,7 @@ frmResult::frmResult(HINSTANCE instance, HWND owner, const MissTally& tally) : D
     create(owner, WS_OVERLAPPEDWINDOW, 0, nullptr, 1);
     if (!hwnd()) return;
     if (HWND report = control("lblResult")) {
+        SendMessageW(report, EM_SETWORDBREAKPROC, 0, reinterpret_cast<LPARAM>(entryBreaks));
         SetWindowTextW(report, widen(buildReport(tally)).c_str());
         SetWindowSubclass(report, reportBox, kReportBoxSubclass, 0);
         ImmAssociateContextEx(report, nullptr, 0);

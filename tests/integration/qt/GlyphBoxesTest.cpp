@@ -10,7 +10,7 @@
 
 #include "lesson/MissTally.h"
 #include "lesson/PromptSources.h"
-#include "support/FontConfig.h"
+#include "support/qt/FaceUnderTest.h"
 #include "qt/BaselineLabel.h"
 #include "qt/frmAbout.h"
 #include "qt/frmResult.h"
@@ -28,37 +28,10 @@
 #include <cstdlib>
 
 using namespace vorantel;
+using vorantel::testing::Face;
 using vorantel::testing::WindowRig;
 
 namespace {
-
-struct Face {
-    const char* key;       // VORANTEL_TEST_FACE
-    const char* family;    // what the labels must be drawn in
-    const char* directory; // the only fonts the run knows
-    const char* foundry;   // how every family in that folder begins
-    const char* package;   // the Debian package that brings it
-};
-
-// The faces the labels may get: the three substitutes in order, and the
-// desktop's sans-serif where none of them is installed.
-constexpr Face kFaces[] = {
-    {"ipa", "IPAPGothic", "/usr/share/fonts/opentype/ipafont-gothic", "IPA", "fonts-ipafont-gothic"},
-    {"vl", "VL PGothic", "/usr/share/fonts/truetype/vlgothic", "VL ", "fonts-vlgothic"},
-    {"noto", "Noto Sans CJK JP", "/usr/share/fonts/opentype/noto", "Noto ", "fonts-noto-cjk"},
-    {"dejavu", "DejaVu Sans", "/usr/share/fonts/truetype/dejavu", "DejaVu ", "fonts-dejavu-core"},
-};
-
-const Face* faceUnderTest()
-{
-    const QByteArray key = qgetenv("VORANTEL_TEST_FACE");
-    for (const Face& face : kFaces) {
-        if (key == face.key) {
-            return &face;
-        }
-    }
-    return nullptr;
-}
 
 // Rows and columns of device pixels that differ from the background.
 struct Ink {
@@ -361,40 +334,11 @@ void GlyphBoxesTest::versionWindowLabels()
 
 int main(int argc, char** argv)
 {
-    const Face* face = faceUnderTest();
-    if (face == nullptr) {
-        std::fprintf(stderr, "set VORANTEL_TEST_FACE to ipa, vl, noto or dejavu\n");
+    const Face* face = nullptr;
+    const std::unique_ptr<QTemporaryDir> home = vorantel::testing::useFaceUnderTestOnly(face);
+    if (!home) {
         return EXIT_FAILURE;
     }
-    if (!QFileInfo(QString::fromLatin1(face->directory)).isDir()) {
-        std::fprintf(stderr, "no %s: install %s (scripts/install-deps test)\n", face->directory, face->package);
-        return EXIT_FAILURE;
-    }
-    // A home of its own, so that no user font or setting of the machine
-    // comes in, and a font configuration with the system's usual rules that
-    // knows the one folder.
-    QTemporaryDir home;
-    if (!home.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return EXIT_FAILURE;
-    }
-    const QString config = home.filePath(QStringLiteral("fonts.conf"));
-    {
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(config));
-            return EXIT_FAILURE;
-        }
-        const std::string text = vorantel::testing::oneFolderFontConfig(
-            face->directory, home.filePath(QStringLiteral("cache")).toStdString());
-        file.write(text.data(), static_cast<qint64>(text.size()));
-    }
-    qputenv("FONTCONFIG_FILE", config.toLocal8Bit());
-    qputenv("HOME", home.path().toLocal8Bit());
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
-        qputenv(variable, home.path().toLocal8Bit());
-    }
-
     vorantel::installFontSubstitutions();
     QApplication app(argc, argv);
     vorantel::setUpJapaneseApplication(app);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -145,7 +146,25 @@ void LayoutTest::mainWindowGeometry()
     WindowRig rig;
     QWidget* control = child(rig.window.get(), name);
     QVERIFY2(control != nullptr, qPrintable(name));
-    QCOMPARE(control->geometry(), expected);
+    if (auto* option = qobject_cast<QRadioButton*>(control);
+        option != nullptr && control->width() != expected.width()) {
+        // As on Windows, an option whose caption does not fit on one line
+        // grows to the right, up to 4 pixels inside its frame, and no more
+        // than the caption needs.
+        const QRect box = control->geometry();
+        QCOMPARE(QRect(box.topLeft(), QSize(expected.width(), box.height())), expected);
+        QVERIFY2(box.width() > expected.width(), qPrintable(name));
+        QVERIFY2(box.right() + 1 <= control->parentWidget()->width() - 4, qPrintable(name));
+        QStyleOptionButton style;
+        style.initFrom(option);
+        style.text = option->text();
+        const QRect contents = option->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, option);
+        const qreal caption = QFontMetricsF(option->font()).horizontalAdvance(option->text());
+        QVERIFY2(contents.left() + caption > expected.width() - (box.width() - 1 - contents.right()),
+                 qPrintable(name + QStringLiteral(" grew though its caption fits")));
+    } else {
+        QCOMPARE(control->geometry(), expected);
+    }
     const QString parent = name.startsWith("optMode") ? QStringLiteral("Frame1") : QStringLiteral("client");
     QCOMPARE(control->parentWidget()->objectName(), parent);
 }

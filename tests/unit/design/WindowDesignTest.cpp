@@ -82,6 +82,9 @@ TEST(WindowDesign, TheSixOptionsSitInTheFrameInIndexOrderWithTheirModes)
         EXPECT_EQ(control.text, mode.caption);
         EXPECT_EQ(control.toolTip, mode.toolTip);
         EXPECT_EQ(control.tabOrder, 2 + expected);
+        // Only the long caption breaks, after と.
+        EXPECT_EQ(control.firstLine, expected == 4 ? "英大小文字と" : "");
+        EXPECT_TRUE(control.text.starts_with(control.firstLine));
         ++expected;
     }
     EXPECT_EQ(expected, kLastMode + 1);
