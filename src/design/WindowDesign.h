@@ -19,6 +19,7 @@ enum class SchemeColour {
     HighlightText,     // white in the standard scheme
     ButtonText,        // black
     Highlight3D,       // white
+    Shadow3D,          // grey
     MenuText,          // black
     WindowBackground,  // white
 };
@@ -48,7 +49,7 @@ enum class Kind {
     Button,    // command button
     Option,    // option button of the indexed group optMode
     Frame,     // group box with a caption
-    TextBox,   // multi-line text box with a vertical scroll bar
+    TextBox,   // multi-line text box with a vertical scroll bar, sunken edge
     Tile,      // filled white square (Shape2)
     Outline,   // rectangle outline, no fill (Shape1)
     Picture,   // the version window's keyboard picture (Image1)
@@ -126,6 +127,20 @@ extern const Window kAbout;
 inline constexpr int kAboutLeft = 2340, kAboutTop = 1935;
 // The maker's notice in lblCopyright.
 inline constexpr std::string_view kMakersNotice = "© 2026 Vorantel 開発チーム";
+
+// A frame's edge, etched as Windows draws a group box: an outer line of 3-D
+// shadow at the top and left and of 3-D highlight (the frame's ink) at the
+// bottom and right, and an inner line the other way round. Its top runs
+// through the middle of the caption's line, which sets into it: the caption
+// starts kFrameCaptionIndent from the frame's left edge and breaks the edge
+// from there to its end plus kFrameCaptionPad. Pixels at 96 dpi.
+inline constexpr SchemeColour kFrameShadow = SchemeColour::Shadow3D;
+inline constexpr int kFrameCaptionIndent = 8;
+inline constexpr int kFrameCaptionPad = 2;
+
+// A text box's text starts this many pixels (at 96 dpi) inside its sunken
+// edge, which is two pixels, as Windows sets an edit control's.
+inline constexpr int kTextBoxMargin = 2;
 
 // The answers of the quit question, whatever language the system speaks.
 inline constexpr std::string_view kYesCaption = "はい(&Y)";

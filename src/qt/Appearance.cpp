@@ -1,5 +1,6 @@
 #include "Appearance.h"
 
+#include "SyntheticBold.h"
 #include "Translations.h"
 
 #include <QPixmapCache>
@@ -23,6 +24,8 @@ void installFontSubstitutions()
     // substitution Latin text falls to DejaVu Sans and Japanese to the
     // fixed-pitch IPA Gothic, and the labels lose their widths.
     QFont::insertSubstitutions(kLabelFace, labelFaceSubstitutes());
+    // None of them has a bold: the font engine makes it, at every size.
+    allowSyntheticBoldAtEverySize();
 }
 
 void useJapaneseDefaultFont()

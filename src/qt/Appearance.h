@@ -18,7 +18,8 @@ inline const QString kLabelFace = QStringLiteral("ＭＳ Ｐゴシック");
 // Gothic has the same metrics, so the layout keeps its widths.
 QStringList labelFaceSubstitutes();
 
-// Registers the substitutes for kLabelFace. Call before any font is made.
+// Registers the substitutes for kLabelFace, and lets the font engine make
+// their bold at every size (SyntheticBold.h). Call before any font is made.
 void installFontSubstitutions();
 
 // Where the desktop's default face has no Japanese (DejaVu Sans, say), the

@@ -1,5 +1,7 @@
 #include "BaselineLabel.h"
 
+#include "SyntheticBold.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
@@ -63,9 +65,8 @@ BaselineLabel::Ink BaselineLabel::inkOf(const QString& text, const QFont& font, 
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);
-        painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(origin, text);
+        drawBoldable(painter, origin, text, font); // as paintEvent draws it
     }
     int top = 0;
     while (top < canvas.height() && !rowHasInk(canvas, top)) {
@@ -227,9 +228,8 @@ void BaselineLabel::paintEvent(QPaintEvent*)
     const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
                                        : isActiveWindow() ? QPalette::Active
                                                           : QPalette::Inactive;
-    painter.setFont(set.font);
     painter.setPen(palette().color(group, foregroundRole()));
-    painter.drawText(QPointF(x, set.baseline), shown);
+    drawBoldable(painter, QPointF(x, set.baseline), shown, set.font);
 }
 
 } // namespace vorantel

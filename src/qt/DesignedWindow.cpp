@@ -35,6 +35,8 @@ QColor designedColour(const design::Colour& colour)
         return schemeColour(QPalette::ButtonText);
     case design::SchemeColour::Highlight3D:
         return schemeColour(QPalette::Light);
+    case design::SchemeColour::Shadow3D:
+        return schemeColour(QPalette::Dark);
     case design::SchemeColour::MenuText:
         return schemeColour(QPalette::WindowText);
     case design::SchemeColour::WindowBackground:

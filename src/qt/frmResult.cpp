@@ -72,6 +72,10 @@ frmResult::frmResult(const MissTally& tally, QWidget* parent)
         palette.setColor(QPalette::Text, designedColour(resultDesign.ink));
         lblResult_->setPalette(palette);
     }
+    // The text box's edge as Windows draws it (its sunken client edge, in
+    // the scheme's 3-D colours), the text a couple of pixels inside it.
+    lblResult_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    lblResult_->document()->setDocumentMargin(design::kTextBoxMargin);
     lblResult_->setPlainText(QString::fromStdString(buildReport(tally)));
     lblResult_->installEventFilter(this);
 

@@ -9,12 +9,12 @@
 #include "ShowHelp.h"
 #include "Twips.h"
 #include "DesignedWindow.h"
+#include "EtchedFrame.h"
 #include "frmAbout.h"
 #include "lesson/PromptSources.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -139,12 +139,13 @@ void frmTyping::buildControls(QWidget* client)
 void frmTyping::buildModeFrame(QWidget* client)
 {
     const design::Control& frameDesign = designed(design::kTyping, "Frame1");
-    auto* frame = new QGroupBox(fromUtf8(frameDesign.text), client);
+    auto* frame = new EtchedFrame(fromUtf8(frameDesign.text), client);
     frame->setObjectName(fromUtf8(frameDesign.name));
     frame->setGeometry(designedRect(frameDesign.box));
     frame->setFont(designedFont(frameDesign.font));
     frame->setToolTip(fromUtf8(frameDesign.toolTip));
     setTextColour(frame, designedColour(frameDesign.ink));
+    frame->setEdgeColours(designedColour(frameDesign.ink), designedColour(design::kFrameShadow));
     setBackground(frame, designedColour(frameDesign.background.value_or(design::kBlack)));
 
     optModeGroup_ = new QButtonGroup(this);
@@ -185,6 +186,11 @@ void frmTyping::buildMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setFocusPolicy(Qt::NoFocus);
+    // In the game's own interface face, as the buttons: a Japanese desktop's
+    // default face may be a fixed-pitch Gothic (VL Gothic answers for
+    // "sans-serif" in Japanese), whose Latin access keys "(G)" look set in
+    // another face than the captions. A popup takes no font from its parent.
+    bar->setFont(interfaceFont());
 
     using Handler = void (frmTyping::*)();
     const std::map<std::string_view, Handler> handlers{
@@ -196,6 +202,7 @@ void frmTyping::buildMenus()
     for (const design::Menu& designMenu : design::kTypingMenus) {
         QMenu* menu = bar->addMenu(fromUtf8(designMenu.caption));
         menu->setObjectName(fromUtf8(designMenu.name));
+        menu->setFont(interfaceFont());
         for (const design::MenuItem& item : designMenu.items) {
             QAction* action = menu->addAction(fromUtf8(item.caption));
             action->setObjectName(fromUtf8(item.name));

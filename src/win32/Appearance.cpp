@@ -3,6 +3,7 @@
 #include "Text.h"
 
 #include <cmath>
+#include <vector>
 #include <variant>
 
 namespace vorantel::win32 {
@@ -17,6 +18,8 @@ int systemColourIndex(design::SchemeColour colour)
         return COLOR_BTNTEXT;
     case design::SchemeColour::Highlight3D:
         return COLOR_3DHIGHLIGHT;
+    case design::SchemeColour::Shadow3D:
+        return COLOR_3DSHADOW;
     case design::SchemeColour::MenuText:
         return COLOR_MENUTEXT;
     case design::SchemeColour::WindowBackground:
@@ -53,6 +56,34 @@ std::wstring chooseLabelFace()
     }
     // Let the font mapper find what it can for the name.
     return designed;
+}
+
+// Whether the face of font asks for grey smoothing at font's size: its gasp
+// table's range for the size has the grey flag (a face without one may be
+// smoothed at every size).
+bool smoothedAtSize(HFONT font)
+{
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(screen, font);
+    constexpr DWORD kGasp = 'g' | 'a' << 8 | 's' << 16 | 'p' << 24;
+    constexpr unsigned kDoGray = 0x0002;
+    bool smoothed = true;
+    const DWORD size = GetFontData(screen, kGasp, 0, nullptr, 0);
+    TEXTMETRICW metrics{};
+    if (size != GDI_ERROR && size >= 4 && GetTextMetricsW(screen, &metrics)) {
+        std::vector<unsigned char> table(size);
+        GetFontData(screen, kGasp, 0, table.data(), size);
+        const auto word = [&table](std::size_t at) { return static_cast<unsigned>(table[at] << 8 | table[at + 1]); };
+        const unsigned ppem = static_cast<unsigned>(metrics.tmHeight - metrics.tmInternalLeading);
+        const std::size_t ranges = word(2);
+        for (std::size_t range = 0; range < ranges && 4 + 4 * range + 3 < table.size(); ++range) {
+            smoothed = (word(4 + 4 * range + 2) & kDoGray) != 0;
+            if (ppem <= word(4 + 4 * range)) break;
+        }
+    }
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
+    return smoothed;
 }
 
 } // namespace
@@ -116,9 +147,20 @@ HFONT Fonts::font(const design::Font& font)
     auto found = label_.find(key);
     if (found == label_.end()) {
         const int height = -static_cast<int>(std::lround(font.points * dpi_ / 72.0));
-        HFONT made = CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                                 SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                 DEFAULT_PITCH | FF_DONTCARE, labelFace().c_str());
+        const auto create = [&](DWORD quality) {
+            return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                               SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality,
+                               DEFAULT_PITCH | FF_DONTCARE, labelFace().c_str());
+        };
+        HFONT made = create(DEFAULT_QUALITY);
+        // Where the face wants no greys at this size (IPA P Gothic below 17
+        // pixels), its simulated bold gets none either, as its regular weight
+        // does. Wine smooths a bold it makes whatever the face says; on the
+        // counters' white ground that bold showed lighter than the regular.
+        if (made && !smoothedAtSize(made)) {
+            DeleteObject(made);
+            made = create(NONANTIALIASED_QUALITY);
+        }
         found = label_.emplace(key, made).first;
     }
     return found->second;

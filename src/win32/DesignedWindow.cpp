@@ -195,6 +195,7 @@ void DesignedWindow::createControls()
         if (control.kind == design::Kind::Option) {
             // Drawn plainly, so their text takes the designed colour.
             SetWindowTheme(child, L"", L"");
+            SetWindowSubclass(child, optionProc, 1, reinterpret_cast<DWORD_PTR>(this));
         }
         if (control.kind == design::Kind::Frame) {
             SetWindowSubclass(child, frameProc, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -490,6 +491,16 @@ LRESULT DesignedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
         return controlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_NOTIFY: {
+        auto* draw = reinterpret_cast<NMCUSTOMDRAW*>(lParam);
+        if (draw->hdr.code == NM_CUSTOMDRAW) {
+            const std::size_t position = positionOf(draw->hdr.hwndFrom);
+            if (position != std::string_view::npos && design_.controls[position].kind == design::Kind::Option) {
+                return optionDrawn(*draw);
+            }
+        }
+        return DefWindowProcW(hwnd_, message, wParam, lParam);
+    }
     case WM_ERASEBKGND: {
         RECT client{};
         GetClientRect(hwnd_, &client);

@@ -8,6 +8,7 @@
 #include "design/WindowDesign.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <optional>
@@ -101,6 +102,12 @@ private:
     // Repaints the clear labels that overlap the one at position.
     void repaintOverlaps(std::size_t position);
     LRESULT controlColour(HDC dc, HWND child);
+    // An option draws its own mark and caption, and its focus frame is
+    // drawn here, clear of the caption's glyphs.
+    static LRESULT CALLBACK optionProc(HWND option, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                       DWORD_PTR window);
+    LRESULT optionDrawn(const NMCUSTOMDRAW& draw);
+    HWND optionPainted_ = nullptr;
     RECT fittedBox(std::size_t position, RECT box) const;
     RECT fittedOption(std::size_t position, RECT box) const;
     // The largest size, up to the designed one, at which the label with a

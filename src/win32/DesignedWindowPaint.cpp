@@ -8,6 +8,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
+#include <cstdint>
 
 namespace vorantel::win32 {
 
@@ -82,8 +84,9 @@ void DesignedWindow::paintFrame(HWND frame, HDC dc)
     RECT line = client;
     line.top = extent.cy / 2;
     DrawEdge(dc, &line, EDGE_ETCHED, BF_RECT);
-    const int indent = MulDiv(8, static_cast<int>(dpi_), 96);
-    RECT text{indent, 0, indent + extent.cx + 2 * MulDiv(2, static_cast<int>(dpi_), 96), extent.cy};
+    const int indent = MulDiv(design::kFrameCaptionIndent, static_cast<int>(dpi_), 96);
+    RECT text{indent, 0, indent + extent.cx + 2 * MulDiv(design::kFrameCaptionPad, static_cast<int>(dpi_), 96),
+              extent.cy};
     FillRect(dc, &text, brushes_.brush(control.background.value_or(design_.background)));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, inks_[position].value_or(colourRef(control.ink)));
@@ -177,6 +180,138 @@ void DesignedWindow::repaintOverlaps(std::size_t position)
         GetWindowRect(children_[other], &box);
         if (IntersectRect(&overlap, &box, &mine)) InvalidateRect(children_[other], nullptr, TRUE);
     }
+}
+
+namespace {
+
+// The box of what dc shows in area unlike background; empty if nothing.
+RECT inkBox(HDC dc, const RECT& area, COLORREF background)
+{
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    RECT box{area.right, area.bottom, area.left, area.top};
+    if (width <= 0 || height <= 0) return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) {
+        DeleteDC(memory);
+        return {};
+    }
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, dc, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    const std::uint32_t ground = GetRValue(background) << 16 | GetGValue(background) << 8 | GetBValue(background);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if ((pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] &
+                 0xffffff) == ground) {
+                continue;
+            }
+            box.left = std::min<LONG>(box.left, area.left + x);
+            box.right = std::max<LONG>(box.right, area.left + x + 1);
+            box.top = std::min<LONG>(box.top, area.top + y);
+            box.bottom = std::max<LONG>(box.bottom, area.top + y + 1);
+        }
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return box.right > box.left ? box : RECT{};
+}
+
+} // namespace
+
+LRESULT CALLBACK DesignedWindow::optionProc(HWND option, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR window)
+{
+    auto* self = reinterpret_cast<DesignedWindow*>(window);
+    switch (message) {
+    case WM_PAINT: {
+        // Only a whole painting shows the focus frame; the option's quick
+        // repaints of its focus or mark alone are followed by one.
+        HWND outer = std::exchange(self->optionPainted_, option);
+        const LRESULT result = DefSubclassProc(option, message, wParam, lParam);
+        self->optionPainted_ = outer;
+        return result;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case BM_SETCHECK:
+    case BM_SETSTATE:
+    case WM_ENABLE: {
+        const LRESULT result = DefSubclassProc(option, message, wParam, lParam);
+        InvalidateRect(option, nullptr, TRUE);
+        return result;
+    }
+    default:
+        return DefSubclassProc(option, message, wParam, lParam);
+    }
+}
+
+LRESULT DesignedWindow::optionDrawn(const NMCUSTOMDRAW& draw)
+{
+    if (draw.dwDrawStage == CDDS_PREPAINT) {
+        // The option's own focus frame lies on the caption's line boxes, and
+        // the label face's glyphs fill them to their top and bottom rows:
+        // the frame is drawn here instead.
+        return CDRF_NOTIFYPOSTPAINT | CDRF_SKIPPOSTPAINT;
+    }
+    if (draw.dwDrawStage != CDDS_POSTPAINT || !(draw.uItemState & CDIS_FOCUS) ||
+        draw.hdr.hwndFrom != optionPainted_) {
+        return CDRF_DODEFAULT;
+    }
+    // Where the option sets its caption: right of its mark, as many lines as
+    // the caption takes, in the middle of the option's height.
+    HDC dc = draw.hdc;
+    HWND option = draw.hdr.hwndFrom;
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(option, WM_GETFONT, 0, 0)));
+    INT zeroWidth = 0;
+    GetCharWidthW(dc, L'0', L'0', &zeroWidth);
+    RECT client = draw.rc;
+    RECT text = client;
+    text.left += MulDiv(12, static_cast<int>(dpi_), 96) + 1 + zeroWidth / 2;
+    const std::wstring caption = windowText(option);
+    RECT measured = text;
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &measured,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOCLIP | DT_NOPREFIX);
+    const LONG height = measured.bottom - measured.top;
+    text.right = std::min(client.right, measured.right);
+    text.top = client.top + (client.bottom - client.top - height) / 2;
+    text.bottom = text.top + height;
+    SelectObject(dc, previous);
+    // Around the caption's line boxes, and a pixel clear of its ink, which
+    // may reach past them (a glyph past its advance, a margin the option
+    // keeps): the ink as the option has just drawn it.
+    RECT frame = text;
+    const RECT ink = inkBox(dc, {text.left - 1, client.top, client.right, client.bottom},
+                            colourRef(design_.controls[positionOf(option)].background.value_or(design_.background)));
+    if (!IsRectEmpty(&ink)) {
+        const RECT clear{ink.left - 1, ink.top - 1, ink.right + 1, ink.bottom + 1};
+        UnionRect(&frame, &frame, &clear);
+    }
+    InflateRect(&frame, 1, 1);
+    // Inside the option, below the rows the option above covers (the design
+    // spaces them 480 twips apart, 495 high).
+    RECT inside = client;
+    const RECT mine = boxOf(positionOf(option));
+    for (std::size_t other = 0; other < design_.controls.size(); ++other) {
+        if (design_.controls[other].kind != design::Kind::Option || children_[other] == option) continue;
+        const RECT box = boxOf(other);
+        if (box.top < mine.top && box.bottom > mine.top && box.left < mine.right && box.right > mine.left) {
+            inside.top = std::max(inside.top, box.bottom - mine.top);
+        }
+    }
+    IntersectRect(&frame, &frame, &inside);
+    DrawFocusRect(dc, &frame);
+    return CDRF_DODEFAULT;
 }
 
 LRESULT DesignedWindow::controlColour(HDC dc, HWND child)

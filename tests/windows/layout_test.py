@@ -5,7 +5,9 @@ place and size, the options measured inside their frame. A label may only
 grow where its text needs more room than the design gives it in the face on
 show, away from the edge its alignment holds and downwards, and an option
 only to the right, within its frame; the labels sized to their text keep
-their designed top (and left, when left-aligned)."""
+their designed top (and left, when left-aligned). The frame is etched all
+round in the 3-D highlight and shadow, its top through the middle of the
+caption's line, broken only where the caption stands, set into it."""
 
 import os
 import sys
@@ -51,6 +53,30 @@ class LayoutTest(unittest.TestCase):
                 else:
                     self.assertEqual(box, designed)
 
+    def check_frame(self, window, dpi):
+        indexes = {c["name"]: i for i, c in enumerate(window.layout(dpi)["controls"])}
+        frame = window.game.inspector.ask("frame", window.hwnd, indexes["Frame1"], dpi)
+        report = f"Frame1 at {dpi} dpi: {frame}"
+        place = frame["captionDesigned"]
+        # The highlight line right below the shadow one, through the middle
+        # of the caption's line.
+        self.assertIn(frame["top"], range(place["height"] // 2 + 1, place["height"] // 2 + 3), report)
+        self.assertEqual(frame["outerTopLeft"], frame["shadow"], report)
+        self.assertEqual(frame["outerBottomRight"], frame["highlight"], report)
+        for side in ["leftMissing", "rightMissing", "bottomMissing"]:
+            self.assertEqual(frame[side], 0, f"{side}: {report}")
+        # Broken only where the caption stands, from its designed indent.
+        self.assertTrue(frame["topGaps"], report)
+        self.assertLessEqual(abs(frame["topGaps"][0][0] - place["left"]), 1, report)
+        for first, last in frame["topGaps"]:
+            self.assertGreaterEqual(first, place["left"] - 1, report)
+            self.assertLessEqual(last, place["right"], report)
+        # The caption set into the edge, not standing above it.
+        caption = frame["caption"]
+        self.assertGreaterEqual(caption["left"], place["left"], report)
+        self.assertLess(caption["top"], frame["top"], report)
+        self.assertGreater(caption["bottom"], frame["top"], report)
+
     def test_places_at_96_and_144_dpi(self):
         for dpi in [96, 144]:
             with self.subTest(dpi=dpi):
@@ -59,6 +85,7 @@ class LayoutTest(unittest.TestCase):
                     with Game("vorantel-quick-clock.exe") as game:
                         main = game.main()
                         self.check(main, dpi)
+                        self.check_frame(main, dpi)
 
                         keys("alt+h")
                         game.window("#32768")

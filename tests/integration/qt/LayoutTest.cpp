@@ -1,21 +1,28 @@
 // The three windows look as designed at 96 dpi: every control's place and
 // size, caption, font, colour, alignment and tool tip, the menus with their
-// access keys, and the window flags.
+// access keys, the window flags, and the frame's etched edge with its
+// caption set into it.
 #include "WindowRig.h"
 
 #include "design/WindowDesign.h"
 
 #include "lesson/MissTally.h"
 #include "support/ExpectedTexts.h"
+#include "support/PictureMeasures.h"
 #include "qt/Appearance.h"
 #include "qt/BaselineLabel.h"
+#include "qt/EtchedFrame.h"
 #include "qt/frmAbout.h"
 #include "qt/frmResult.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QFontMetricsF>
+#include <QtMath>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -104,17 +111,20 @@ private slots:
     void toolTips();
     void menus_data();
     void menus();
+    void menusUseTheInterfaceFaceWhateverTheDesktopFont();
     void accessKeysOpenMenusAndChooseItems_data();
     void accessKeysOpenMenusAndChooseItems();
     void mainWindowIsFixedBlackCentredWithIcon();
     void focusOrderIsStartEndThenOptions();
     void screenPixelsShowTheScheme();
+    void frameIsEtchedWithItsCaptionSetIntoIt();
     void clockIsAPrecise100msTimerThatStartsOff();
     void drawingScalesWithTheScreen();
 
     void resultWindowLayout_data();
     void resultWindowLayout();
     void resultWindowLook();
+    void reportBoxHasItsEdgeAndItsTextJustInside();
 
     void versionWindowLayout_data();
     void versionWindowLayout();
@@ -458,6 +468,40 @@ void LayoutTest::menus()
     }
 }
 
+void LayoutTest::menusUseTheInterfaceFaceWhateverTheDesktopFont()
+{
+    // A Japanese desktop's default face may be fixed-pitch (IPA Gothic, VL
+    // Gothic): the start-up step keeps it, as it has Japanese, but the menus,
+    // like the buttons, take the game's own interface face, every letter of
+    // their captions and access keys in the one proportional face.
+    const QFont before = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("IPAGothic"), 10));
+    vorantel::useJapaneseDefaultFont();
+    QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("IPAGothic"));
+    WindowRig rig;
+    QApplication::setFont(before);
+    QList<QWidget*> menus{rig.window->menuBar()};
+    for (const design::Menu& designed : design::kTypingMenus) {
+        menus.append(rig.window->findChild<QMenu*>(qt(designed.name)));
+    }
+    for (QWidget* menu : menus) {
+        QCOMPARE(menu->font(), interfaceFont());
+        QCOMPARE(drawnFamily(menu), QStringLiteral("IPAPGothic"));
+        QStringList captions;
+        for (const QAction* action : menu->actions()) captions << action->text();
+        for (const QString& caption : captions) {
+            QTextLayout layout(caption, menu->font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            for (const QGlyphRun& run : layout.glyphRuns()) {
+                QVERIFY2(run.rawFont().familyName().compare(QStringLiteral("IPAPGothic"), Qt::CaseInsensitive) == 0,
+                         qPrintable(caption + QStringLiteral(" in ") + run.rawFont().familyName()));
+            }
+        }
+    }
+}
+
 void LayoutTest::accessKeysOpenMenusAndChooseItems_data()
 {
     QTest::addColumn<int>("menuKey");
@@ -560,6 +604,60 @@ void LayoutTest::screenPixelsShowTheScheme()
     QCOMPARE(colourAt(image, frame.right() - 3, frame.bottom() - 3), QColor(Qt::black));
 }
 
+void LayoutTest::frameIsEtchedWithItsCaptionSetIntoIt()
+{
+    // Run at scale 1 and 2, as drawingScalesWithTheScreen.
+    WindowRig rig;
+    auto* frame = rig.window->findChild<QGroupBox*>("Frame1");
+    QVERIFY(frame != nullptr);
+    const qreal scale = frame->devicePixelRatioF();
+    const QImage image = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    vorantel::testing::Picture picture{image.width(), image.height(), {}};
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) picture.rgb.push_back(image.pixel(x, y) & 0xffffff);
+    }
+    const design::Control& designed = *design::find(design::kTyping, "Frame1");
+    QVERIFY(designed.ink == design::Colour(design::SchemeColour::Highlight3D));
+    const QRgb highlight = colourRole(QPalette::Light).rgb() & 0xffffff;
+    const QRgb shadow = colourRole(QPalette::Dark).rgb() & 0xffffff;
+    const QRgb ground = QColor(Qt::black).rgb() & 0xffffff;
+    // Each of the edge's two lines a pixel at 96 dpi, whole pixels more on a
+    // larger scale.
+    const int line = std::max(1, qFloor(scale));
+    const vorantel::testing::FrameEdges edges = vorantel::testing::frameEdges(picture, highlight, shadow, ground, 2 * line);
+    const QString report = QStringLiteral("top %1, missing left %2 right %3 bottom %4, %5 gaps from %6, caption %7..%8 x %9..%10")
+                               .arg(edges.top)
+                               .arg(edges.leftMissing)
+                               .arg(edges.rightMissing)
+                               .arg(edges.bottomMissing)
+                               .arg(edges.topGaps.size())
+                               .arg(edges.topGaps.empty() ? -1 : edges.topGaps.front().first)
+                               .arg(edges.caption.top)
+                               .arg(edges.caption.bottom)
+                               .arg(edges.caption.left)
+                               .arg(edges.caption.right);
+    // The top edge through the middle of the caption's line, one em of the
+    // design face: its shadow line, then its highlight line.
+    const int em = qRound(QFontInfo(frame->font()).pixelSize() * scale);
+    QVERIFY2(edges.top == em / 2 + line, qPrintable(report));
+    QCOMPARE(image.pixel(0, edges.top - 1) & 0xffffff, shadow);
+    QCOMPARE(image.pixel(image.width() - 1, image.height() - 1) & 0xffffff, highlight);
+    // Unbroken all round but where the caption stands.
+    QVERIFY2(edges.leftMissing == 0 && edges.rightMissing == 0 && edges.bottomMissing == 0, qPrintable(report));
+    const int indent = qRound(design::kFrameCaptionIndent * scale);
+    const int end = qCeil((design::kFrameCaptionIndent + 2 * design::kFrameCaptionPad +
+                           QFontMetricsF(frame->font()).horizontalAdvance(frame->title())) *
+                          scale);
+    QVERIFY2(!edges.topGaps.empty() && std::abs(edges.topGaps.front().first - indent) <= 1, qPrintable(report));
+    for (const auto& [first, last] : edges.topGaps) {
+        QVERIFY2(first >= indent - 1 && last <= end, qPrintable(report));
+    }
+    // The caption set into the edge, in the frame's ink, not above the box.
+    QVERIFY2(!edges.caption.empty() && edges.caption.left >= indent, qPrintable(report));
+    QVERIFY2(edges.caption.top < edges.top && edges.caption.bottom > edges.top, qPrintable(report));
+    QCOMPARE(frame->palette().color(QPalette::WindowText), colourRole(QPalette::Light));
+}
+
 void LayoutTest::clockIsAPrecise100msTimerThatStartsOff()
 {
     vorantel::testing::FakeSound sound;
@@ -651,6 +749,56 @@ void LayoutTest::resultWindowLook()
     QVERIFY(!ok->isDefault());
     const QPoint centre = result.frameGeometry().center();
     QVERIFY((centre - result.screen()->availableGeometry().center()).manhattanLength() <= 2);
+}
+
+void LayoutTest::reportBoxHasItsEdgeAndItsTextJustInside()
+{
+    // Run at scale 1 and 2. The box's sunken edge shows all round on the
+    // window's black: two lines of a pixel each (on every screen, as Windows
+    // draws it), two pixels wide in the layout; the report's first entry
+    // starts the text box's margin inside it.
+    MissTally tally;
+    tally.charge('i' - MissTally::kFirstCode);
+    frmResult result(tally);
+    result.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&result));
+    auto* box = result.findChild<QPlainTextEdit*>("lblResult");
+    const qreal scale = box->devicePixelRatioF();
+    const QImage image = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = box->palette().color(QPalette::Base).rgb();
+    QCOMPARE(box->frameWidth(), 2);
+    const int lines = 2;
+    const int edge = qRound(box->frameWidth() * scale);
+    int hidden = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < lines; ++y) {
+            hidden += image.pixel(x, y) == ground;
+            hidden += image.pixel(x, image.height() - 1 - y) == ground;
+        }
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < lines; ++x) {
+            hidden += image.pixel(x, y) == ground;
+            hidden += image.pixel(image.width() - 1 - x, y) == ground;
+        }
+    }
+    QCOMPARE(hidden, 0);
+    QCOMPARE(image.pixel(edge, edge), ground); // inside the edge: the box's ground
+    // The first entry's ink: "i" stands at the margin, its dot below it.
+    const QRgb ink = box->palette().color(QPalette::Text).rgb();
+    int left = image.width(), top = image.height();
+    for (int y = edge; y < image.height() - edge; ++y) {
+        for (int x = edge; x < image.width() / 2; ++x) {
+            if (image.pixel(x, y) != ink) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+        }
+    }
+    const int margin = qRound(design::kTextBoxMargin * scale);
+    QVERIFY2(left >= edge + margin && left <= edge + margin + qRound(2 * scale),
+             qPrintable(QStringLiteral("the text begins %1 px inside the edge").arg(left - edge)));
+    QVERIFY2(top >= edge + margin && top <= edge + margin + qRound(4 * scale),
+             qPrintable(QStringLiteral("the text's ink begins %1 px below the edge").arg(top - edge)));
 }
 
 void LayoutTest::versionWindowLayout_data()

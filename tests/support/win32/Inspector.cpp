@@ -13,8 +13,17 @@
 //   move HWND X Y              moves a window (out of the way of a picture)
 //   area HWND INDEX DPI        what the screen shows in a control's designed
 //                              box (the shapes and the picture have no window)
+//   weight HWND INDEX DPI      the ink a label's text (the frame's caption)
+//                              lays on the screen, and the same text's drawn
+//                              regular in the same colours
+//   frame HWND INDEX DPI       where the frame's etched edge and its caption
+//                              lie on the screen
+//   bits HWND INDEX            a control's pixels as the screen shows them:
+//                              a row of 0 (its commonest colour) and 1 (any
+//                              other) for each row
 #include "JsonText.h"
 #include "ScreenInk.h"
+#include "support/PictureMeasures.h"
 
 #include "design/WindowDesign.h"
 
@@ -235,18 +244,52 @@ COLORREF colourOf(const design::Colour& colour)
     case design::SchemeColour::HighlightText: return GetSysColor(COLOR_HIGHLIGHTTEXT);
     case design::SchemeColour::ButtonText: return GetSysColor(COLOR_BTNTEXT);
     case design::SchemeColour::Highlight3D: return GetSysColor(COLOR_3DHILIGHT);
+    case design::SchemeColour::Shadow3D: return GetSysColor(COLOR_3DSHADOW);
     case design::SchemeColour::MenuText: return GetSysColor(COLOR_MENUTEXT);
     case design::SchemeColour::WindowBackground: return GetSysColor(COLOR_WINDOW);
     }
     return 0;
 }
 
+// Whether the face of the font in dc wants greys at its size, by its gasp
+// table (none: at every size).
+bool faceSmooths(HDC dc)
+{
+    constexpr DWORD kGasp = 'g' | 'a' << 8 | 's' << 16 | 'p' << 24;
+    const DWORD size = GetFontData(dc, kGasp, 0, nullptr, 0);
+    TEXTMETRICW metrics{};
+    if (size == GDI_ERROR || size < 4 || !GetTextMetricsW(dc, &metrics)) return true;
+    std::vector<unsigned char> table(size);
+    GetFontData(dc, kGasp, 0, table.data(), size);
+    const auto word = [&table](std::size_t at) { return static_cast<unsigned>(table[at] << 8 | table[at + 1]); };
+    const auto ppem = static_cast<unsigned>(metrics.tmHeight - metrics.tmInternalLeading);
+    bool smooths = true;
+    for (std::size_t range = 0; range < word(2) && 4 + 4 * range + 3 < table.size(); ++range) {
+        smooths = (word(4 + 4 * range + 2) & 0x0002) != 0;
+        if (ppem <= word(4 + 4 * range)) break;
+    }
+    return smooths;
+}
+
+// The design's font at dpi, drawn as GDI draws the face at that size: with
+// greys only where its gasp table asks for them, the bold too.
 HFONT designFont(const design::Font& font, int dpi)
 {
     const int height = -static_cast<int>(std::lround(font.points * dpi / 72.0));
     const std::wstring face = wide(design::kLabelFace);
-    return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face.c_str());
+    const auto create = [&](DWORD quality) {
+        return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, quality, DEFAULT_PITCH, face.c_str());
+    };
+    HFONT made = create(DEFAULT_QUALITY);
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, made);
+    const bool smooths = faceSmooths(screen);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    if (smooths) return made;
+    DeleteObject(made);
+    return create(NONANTIALIASED_QUALITY);
 }
 
 // The family the font is drawn in, after the substitutes: not the name asked for.
@@ -317,6 +360,21 @@ std::string inkAnswer(HWND top, int index, int dpi)
            ",\"shown\":" + inkBox(shown) + ",\"whole\":" + inkBox(whole) + ",\"cuts\":[" + cuts + "]}";
 }
 
+std::string bitsAnswer(HWND top, int index)
+{
+    HWND control = controlWithId(top, kFirstControlId + index);
+    if (control == nullptr) return "{\"error\":\"no such control\"}";
+    const Pixels pixels = readScreen(clientOnScreen(control));
+    const std::uint32_t background = commonColour(pixels);
+    std::string rows;
+    for (int y = 0; y < pixels.height; ++y) {
+        rows += y == 0 ? "\"" : ",\"";
+        for (int x = 0; x < pixels.width; ++x) rows += pixels.at(x, y) == background ? '0' : '1';
+        rows += "\"";
+    }
+    return "{\"rows\":[" + rows + "]}";
+}
+
 std::string settextAnswer(HWND control, const std::string& text)
 {
     const std::wstring w = wide(text);
@@ -345,6 +403,118 @@ std::string colour(std::uint32_t rgb)
     char text[8];
     std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xffffff));
     return text;
+}
+
+testing::Picture pictureOf(const Pixels& pixels)
+{
+    return {pixels.width, pixels.height, pixels.data};
+}
+
+// The frame's caption as the design places it at dpi: its left end and the
+// column after its end, with the pads that clear it of the edge, and its
+// line's height.
+struct CaptionPlace {
+    int left = 0, right = 0, height = 0;
+};
+
+CaptionPlace captionPlace(const std::wstring& caption, HFONT font, int dpi)
+{
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(screen, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(screen, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    SelectObject(screen, old);
+    ReleaseDC(nullptr, screen);
+    const int left = MulDiv(design::kFrameCaptionIndent, dpi, 96);
+    return {left, left + extent.cx + 2 * MulDiv(design::kFrameCaptionPad, dpi, 96), extent.cy};
+}
+
+std::string weightAnswer(HWND top, int index, int dpi)
+{
+    const design::Window* window = designOf(top);
+    if (window == nullptr || index < 0 || static_cast<std::size_t>(index) >= window->controls.size()) {
+        return "{\"error\":\"no such control\"}";
+    }
+    const design::Control& c = window->controls[static_cast<std::size_t>(index)];
+    HWND control = controlWithId(top, kFirstControlId + index);
+    if (control == nullptr || (c.kind != design::Kind::Label && c.kind != design::Kind::Frame)) {
+        return "{\"error\":\"no label or frame\"}";
+    }
+    const std::wstring text = textOf(control);
+    HFONT font = designFont(c.font, dpi);
+    RECT area = clientOnScreen(control);
+    if (c.kind == design::Kind::Label) {
+        // A label without a background shows the text of the ones it overlaps
+        // too: only its part left of where another such label's box begins.
+        for (std::size_t i = 0; i < window->controls.size(); ++i) {
+            const design::Control& other = window->controls[i];
+            HWND otherWindow = controlWithId(top, kFirstControlId + static_cast<int>(i));
+            if (static_cast<int>(i) == index || other.kind != design::Kind::Label || other.background || !otherWindow) {
+                continue;
+            }
+            const RECT box = clientOnScreen(otherWindow);
+            RECT overlap{};
+            if (IntersectRect(&overlap, &box, &area) && box.left > area.left) area.right = std::min(area.right, box.left);
+        }
+    }
+    if (c.kind == design::Kind::Frame) {
+        // The caption's place, which it clears of the edge.
+        const CaptionPlace place = captionPlace(text, font, dpi);
+        area = {area.left + place.left, area.top, area.left + place.right, area.top + place.height};
+    }
+    const Pixels shownPixels = readScreen(area);
+    const std::uint32_t background = commonColour(shownPixels);
+    const COLORREF ink = colourOf(c.ink);
+    const std::uint32_t inkRgb = (GetRValue(ink) << 16) | (GetGValue(ink) << 8) | GetBValue(ink);
+    const double shown = testing::inkOf(pictureOf(shownPixels), inkRgb, background);
+    DeleteObject(font);
+    design::Font regularFont = c.font;
+    regularFont.bold = false;
+    HFONT regular = designFont(regularFont, dpi);
+    const double drawnRegular = testing::inkOf(pictureOf(drawnPixels(text, regular, ink, background)), inkRgb, background);
+    DeleteObject(regular);
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "\"shown\":%.1f,\"regular\":%.1f", shown, drawnRegular);
+    return "{\"name\":" + quoted(c.name) + ",\"text\":" + quoted(text) + "," + figures + "}";
+}
+
+std::string frameAnswer(HWND top, int index, int dpi)
+{
+    const design::Window* window = designOf(top);
+    if (window == nullptr || index < 0 || static_cast<std::size_t>(index) >= window->controls.size()) {
+        return "{\"error\":\"no such control\"}";
+    }
+    const design::Control& c = window->controls[static_cast<std::size_t>(index)];
+    HWND frame = controlWithId(top, kFirstControlId + index);
+    if (frame == nullptr || c.kind != design::Kind::Frame) return "{\"error\":\"no frame\"}";
+    HFONT font = designFont(c.font, dpi);
+    const CaptionPlace place = captionPlace(textOf(frame), font, dpi);
+    DeleteObject(font);
+    const Pixels pixels = readScreen(clientOnScreen(frame));
+    const COLORREF highlight = colourOf(c.ink), shadow = colourOf(design::kFrameShadow);
+    const auto rgb = [](COLORREF colour) {
+        return static_cast<std::uint32_t>((GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+    };
+    const COLORREF ground = colourOf(c.background.value_or(design::kBlack));
+    // Windows etches its edges one pixel to a line at every dpi.
+    const testing::FrameEdges edges = testing::frameEdges(pictureOf(pixels), rgb(highlight), rgb(shadow), rgb(ground), 2);
+    std::string gaps;
+    for (const auto& [first, last] : edges.topGaps) {
+        gaps += (gaps.empty() ? "[" : ",[") + std::to_string(first) + "," + std::to_string(last) + "]";
+    }
+    const testing::InkBox& caption = edges.caption;
+    return "{\"name\":" + quoted(c.name) + ",\"width\":" + std::to_string(pixels.width) +
+           ",\"height\":" + std::to_string(pixels.height) + ",\"top\":" + std::to_string(edges.top) +
+           ",\"leftMissing\":" + std::to_string(edges.leftMissing) +
+           ",\"rightMissing\":" + std::to_string(edges.rightMissing) +
+           ",\"bottomMissing\":" + std::to_string(edges.bottomMissing) + ",\"topGaps\":[" + gaps + "]" +
+           ",\"caption\":{\"top\":" + std::to_string(caption.top) + ",\"bottom\":" + std::to_string(caption.bottom) +
+           ",\"left\":" + std::to_string(caption.left) + ",\"right\":" + std::to_string(caption.right) + "}" +
+           ",\"captionDesigned\":{\"left\":" + std::to_string(place.left) + ",\"right\":" + std::to_string(place.right) +
+           ",\"height\":" + std::to_string(place.height) + "}" +
+           ",\"outerTopLeft\":" + quoted(colour(pixels.height > edges.top && edges.top >= 1 ? pixels.at(0, edges.top - 1) : 0)) +
+           ",\"outerBottomRight\":" + quoted(colour(pixels.at(pixels.width - 1, pixels.height - 1))) +
+           ",\"highlight\":" + quoted(colour(rgb(highlight))) + ",\"shadow\":" + quoted(colour(rgb(shadow))) + "}";
 }
 
 std::string areaAnswer(HWND top, int index, int dpi)
@@ -394,6 +564,9 @@ std::string answer(const std::vector<std::string>& f)
     if (command == "settext") return settextAnswer(parseHandle(arg(1)), arg(2));
     if (command == "capture") return captureAnswer(parseHandle(arg(1)), arg(2));
     if (command == "area") return areaAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+    if (command == "weight") return weightAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+    if (command == "frame") return frameAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
+    if (command == "bits") return bitsAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()));
     if (command == "move") return moveAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     return "{\"error\":\"unknown command\"}";
 }

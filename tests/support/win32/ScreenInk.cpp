@@ -110,6 +110,11 @@ Ink inkIn(const Pixels& pixels, std::uint32_t background)
 
 Ink wholeInk(const std::wstring& text, HFONT font, COLORREF ink, std::uint32_t background)
 {
+    return inkIn(drawnPixels(text, font, ink, background), background);
+}
+
+Pixels drawnPixels(const std::wstring& text, HFONT font, COLORREF ink, std::uint32_t background)
+{
     HDC screen = GetDC(nullptr);
     HGDIOBJ oldFont = SelectObject(screen, font);
     SIZE extent{};
@@ -131,7 +136,7 @@ Ink wholeInk(const std::wstring& text, HFONT font, COLORREF ink, std::uint32_t b
     SetTextColor(canvas.dc, ink);
     TextOutW(canvas.dc, em, em, text.c_str(), static_cast<int>(text.size()));
     SelectObject(canvas.dc, old);
-    return inkIn(canvas.pixels(), background);
+    return canvas.pixels();
 }
 
 bool writeBmp(const Pixels& pixels, const std::wstring& path)

@@ -43,6 +43,9 @@ Ink inkIn(const Pixels& pixels, std::uint32_t background);
 // the rows and columns of ink the text has.
 Ink wholeInk(const std::wstring& text, HFONT font, COLORREF ink, std::uint32_t background);
 
+// The text drawn in font and ink on background with an em of room around it.
+Pixels drawnPixels(const std::wstring& text, HFONT font, COLORREF ink, std::uint32_t background);
+
 // Writes pixels as a 24-bit bottom-up BMP file.
 bool writeBmp(const Pixels& pixels, const std::wstring& path);
 
