@@ -14,6 +14,7 @@
 #include "lesson/PromptSources.h"
 #include "lesson/Report.h"
 #include "qt/BaselineLabel.h"
+#include "qt/SyntheticBold.h"
 #include "qt/frmResult.h"
 #include "support/InkShift.h"
 #include "support/qt/FaceUnderTest.h"
@@ -145,10 +146,10 @@ Extent wholeInk(const QString& text, const QFont& font, qreal scale)
     for (int quarter = 0; quarter < 4; ++quarter) {
         canvas.fill(Qt::black);
         QPainter painter(&canvas);
-        painter.setFont(font);
         painter.setPen(Qt::white);
         const qreal step = quarter / (4 * scale);
-        painter.drawText(QPointF(em + step, 2 * em + step), text);
+        // As the labels draw it: bold made at the screen's own pixel size.
+        vorantel::drawBoldable(painter, QPointF(em + step, 2 * em + step), text, font);
         painter.end();
         const Extent e = extentOf(inkOf(canvas, canvas.rect(), qRgb(0, 0, 0)));
         if (quarter == 0 || e.rows() < least.rows()) least.top = e.top, least.bottom = e.bottom;
