@@ -101,7 +101,7 @@ void centreOnFirstShow(QWidget* window, bool& placed)
     }
 }
 
-void limitPixmapCache()
+void switchOffPixmapCache()
 {
     QPixmapCache::setCacheLimit(kPixmapCacheKiB);
 }

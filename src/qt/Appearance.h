@@ -36,12 +36,16 @@ void useJapaneseDefaultFont();
 // that draws Japanese.
 void setUpJapaneseApplication(QApplication& app);
 
-// Bounds Qt's pixmap cache for this small window. Every fresh result and
-// version window adds style pixmaps keyed by its own palette that are never
-// drawn again; at Qt's default of 10 MiB the program would grow by kilobytes
-// a lesson until the cache is full.
-inline constexpr int kPixmapCacheKiB = 256;
-void limitPixmapCache();
+// Turns Qt's pixmap cache off. Every fresh result and version window gives
+// its controls palettes of their own, and the style names the pixmaps it
+// caches after the palette, so each window adds pixmaps that are never drawn
+// again: at Qt's default bound of 10 MiB the program would grow by kilobytes
+// a lesson until the cache is full. A smaller bound is no cure with Qt 6.4:
+// its cache forgets an evicted pixmap but keeps its name for good (about
+// 1.2 KB a lesson, without end). Uncached, the style draws its few bevels
+// afresh whenever they are painted.
+inline constexpr int kPixmapCacheKiB = 0;
+void switchOffPixmapCache();
 
 // kLabelFace at points, bold unless told otherwise.
 QFont labelFont(double points, bool bold = true);

@@ -73,7 +73,7 @@ int runProgram(int argc, char** argv, std::chrono::milliseconds tickInterval)
     QCoreApplication::setApplicationVersion(QStringLiteral(VORANTEL_VERSION));
     Application app(argc, argv);
     setUpJapaneseApplication(app);
-    limitPixmapCache();
+    switchOffPixmapCache();
     QApplication::setWindowIcon(programIcon());
     // The installed desktop entry's id: Wayland desktops find the icon and
     // name of the running window through it.

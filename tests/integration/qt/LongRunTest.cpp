@@ -3,8 +3,8 @@
 // nothing behind: no window beyond those the first lesson left, no clip
 // buffer beyond the one the player sounded last, the resident memory within
 // 1 MiB of what it was after the first lesson, and (under LeakSanitizer) no
-// leak. Qt's pixmap cache runs with the program's own bound, under which the
-// style pixmaps of each fresh result window cannot pile up.
+// leak. Qt's pixmap cache is off, as in the program, so neither the style
+// pixmaps of each fresh result window nor their names can pile up.
 #include "QuietServer.h"
 #include "WindowRig.h"
 
@@ -99,7 +99,7 @@ void LongRunTest::twoHundredLessonsLeaveNothingBehind()
     auto player = std::make_unique<PulseCuePlayer>([&ledger](Cue cue) { return ledger.load(cue); }, options);
     QVERIFY(QTest::qWaitFor([&] { return player->link() == PulseCuePlayer::Link::Ready; }, 20000));
 
-    limitPixmapCache();
+    switchOffPixmapCache();
     QElapsedTimer elapsed;
     elapsed.start();
     long afterFirst = 0;
