@@ -447,10 +447,14 @@ end_game() {
 # on mutter, the xdg-activation token request it made, at exit. Natively the
 # game's leak report then ends it with status 23 instead of an abort, and the
 # report is read: exit_status_ok STATUS LOG: status 0, or (sanitizer build,
-# natively) a leak report whose every leak, direct or indirect, was
-# allocated by those: in libwayland-client or a plugin no longer loaded
-# (<unknown module>) right above the allocator, or within the toolkit's
-# xdg-activation code.
+# natively) a leak report whose every direct leak was allocated by those: in
+# libwayland-client or a plugin no longer loaded (<unknown module>) right
+# above the allocator, or within the toolkit's xdg-activation code. An
+# indirect leak is a block reachable only from other leaked blocks, so with
+# every direct leak the toolkit's, it is the toolkit's too; its stack says
+# too little to tell (two frames deep: on a loaded host the activation
+# request still open at exit left its QObject and private parts, allocated
+# in QtCore, beside the request itself).
 # (leak_env is set by sanitizer_env, from the settings it has pointed at
 # the shared folder's suppressions.)
 exit_status_ok() {
@@ -458,12 +462,13 @@ exit_status_ok() {
     [ "$1" = 23 ] && [ "$backend" = native ] && [ -n "${ASAN_OPTIONS:-}" ] || return 1
     local leaks others
     leaks=$(grep -cE '^(Direct|Indirect) leak' "$2" || true)
-    others=$(awk '/^(Direct|Indirect) leak/ { leak = 1; ours = 0; next }
+    others=$(awk '/^Indirect leak/ { leak = 0; next }
+                  /^Direct leak/ { leak = 1; ours = 0; next }
                   leak && /^ +#1 / && /libwayland-client\.so|<unknown module>/ { ours = 1 }
                   leak && /^ +#[1-4] / && /QWaylandXdgActivationV1/ { ours = 1 }
                   leak && /^$/ { if (!ours) n++; leak = 0 }
                   END { print n + 0 }' "$2")
-    figure "LeakSanitizer's report at exit: $leaks leaks, $others not the toolkit's Wayland leftovers"
+    figure "LeakSanitizer's report at exit: $leaks leaks, $others direct ones not the toolkit's Wayland leftovers"
     [ "$leaks" -gt 0 ] && [ "$others" = 0 ]
 }
 

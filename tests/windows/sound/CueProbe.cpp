@@ -9,7 +9,8 @@
 //   vorantel-cueprobe check RECORDING       judges a recording of the takes
 //                                           (unsigned 8-bit, 22050 Hz, mono):
 //                                           status 0 as it should be, 1 a fault,
-//                                           3 nothing but dropouts, 4 stray
+//                                           3 a dropout (the take is judged
+//                                           again without one), 4 stray
 //                                           samples louder than any clip
 // PLAYER is "waveout" (the program's player) or "sndplaysound" (winmm's
 // sndPlaySound with the clip's image in memory); tail=MS sets the waveOut
@@ -40,9 +41,13 @@ namespace {
 
 constexpr DWORD kMemoryClip = SND_ASYNC | SND_NODEFAULT | SND_MEMORY;
 constexpr std::size_t kWinePeriod = 221; // 10 ms at 22050 Hz
-// The exit status of a check that found nothing wrong but dropouts: the
-// take is played again.
-constexpr int kOnlyDropouts = 3;
+// The exit status of a check that found a dropout: the take is played
+// again. A clip Wine stalls in can read wrongly: on a loaded host, after
+// five dropouts in one clip, the rest of it was matched piece by piece at
+// offsets out of order (6735, 7951, 3736, ...), read as "heard from midway"
+// and "stray", and the clip as "cut". Such a take is never passed: it is
+// judged again in a recording without a dropout, where every check counts.
+constexpr int kDropout = 3;
 // The exit status of a check that found stray samples louder than any clip:
 // clicks no clip can make, whatever else the recording holds.
 constexpr int kLouderThanAnyClip = 4;
@@ -216,10 +221,10 @@ int check(const char* path)
                     reading.loudStraySamples, zeros);
         return kLouderThanAnyClip;
     }
-    if (ok && !reading.dropouts.empty()) {
-        std::printf("DROPOUT: Wine's stream ran dry %zu times; everything else as it should be\n",
-                    reading.dropouts.size());
-        return kOnlyDropouts;
+    if (!reading.dropouts.empty()) {
+        std::printf("DROPOUT: Wine's stream ran dry %zu times; %s\n", reading.dropouts.size(),
+                    ok ? "everything else as it should be" : "the take is judged again without a dropout");
+        return kDropout;
     }
     return ok ? 0 : 1;
 }
