@@ -5,6 +5,7 @@
 #include "DesignedWindow.h"
 #include "Icons.h"
 #include "KeyText.h"
+#include "ReportBox.h"
 #include "ReportLayout.h"
 #include "Twips.h"
 #include "lesson/Report.h"
@@ -51,7 +52,7 @@ frmResult::frmResult(const MissTally& tally, QWidget* parent)
     setTextColour(caption, designedColour(captionDesign.ink));
 
     const design::Control& resultDesign = designed(design::kResult, "lblResult");
-    lblResult_ = new QPlainTextEdit(this);
+    lblResult_ = new ReportBox(this);
     {
         // A line too wide for the box breaks between two entries only.
         auto* report = new QTextDocument(lblResult_);

@@ -42,7 +42,7 @@ DWORD alignStyle(design::Align align)
 
 DesignedWindow::DesignedWindow(HINSTANCE instance, const design::Window& design)
     : instance_(instance), design_(design), children_(design.controls.size(), nullptr), inks_(design.controls.size()),
-      fittedHeights_(design.controls.size()), fittedFor_(design.controls.size())
+      fittedHeights_(design.controls.size()), fittedFor_(design.controls.size()), measuredInks_(design.controls.size())
 {}
 
 DesignedWindow::~DesignedWindow()
@@ -303,7 +303,16 @@ RECT DesignedWindow::fittedBox(std::size_t position, RECT box) const
     HWND child = children_[position];
     const SIZE extent = textExtent(child);
     const int edge = control.border ? 2 * GetSystemMetricsForDpi(SM_CXBORDER, dpi_) : 0;
-    const LONG width = extent.cx + edge, height = extent.cy + edge;
+    LONG width = extent.cx + edge;
+    const LONG height = extent.cy + edge;
+    if (isClearLabel(position) && !control.border) {
+        // Its ink as well, where a glyph reaches past the advance: the label
+        // draws the text moved in by that much (inkShift), so the box holds
+        // the ink from the edge its alignment keeps.
+        const std::wstring text = windowText(child);
+        const InkColumns ink = inkOf(position, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)), text);
+        if (!ink.empty()) width = std::max(width, ink.right - std::min(ink.left, LONG{0}));
+    }
     const LONG designedWidth = box.right - box.left;
     if (control.autoSize || width > designedWidth) {
         // Sized to the text, or grown until all of it shows, away from the
@@ -349,6 +358,9 @@ RECT DesignedWindow::fittedOption(std::size_t position, RECT box) const
 
 void DesignedWindow::layout()
 {
+    // Measured again in the fonts of this dpi (a font of the last one may
+    // have left its handle to a new one).
+    measuredInks_.assign(measuredInks_.size(), MeasuredInk{});
     for (std::size_t position = 0; position < children_.size(); ++position) {
         HWND child = children_[position];
         if (!child) continue;

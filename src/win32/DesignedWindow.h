@@ -108,7 +108,23 @@ private:
                                        DWORD_PTR window);
     LRESULT optionDrawn(const NMCUSTOMDRAW& draw);
     HWND optionPainted_ = nullptr;
+    // A label's box: sized to its text where the design says so, else grown
+    // until all of the text shows (and, for a label drawn here, its ink).
     RECT fittedBox(std::size_t position, RECT box) const;
+    // The columns a text's ink takes around the place its advance begins:
+    // a bold glyph may reach past its advance on either side (the simulated
+    // bold "V" of lblTitle a pixel left of it at 192 dpi).
+    struct InkColumns {
+        LONG left = 0, right = 0; // right: one past the last column
+        bool empty() const { return right <= left; }
+    };
+    // The ink of the clear label at position's text in font, measured once
+    // for each text and font.
+    InkColumns inkOf(std::size_t position, HFONT font, const std::wstring& text) const;
+    // How far a label's text, aligned in box, moves so that its ink stays
+    // inside: in by the ink past the box, if the box is wide enough for all
+    // of it; 0 for most.
+    LONG inkShift(std::size_t position, HDC dc, const RECT& box, const std::wstring& text, HFONT font) const;
     RECT fittedOption(std::size_t position, RECT box) const;
     // The largest size, up to the designed one, at which the label with a
     // border at position shows all of source; its font then goes to the label.
@@ -123,6 +139,12 @@ private:
     // in pixels, and the text that size was found for.
     std::vector<std::optional<int>> fittedHeights_;
     std::vector<std::wstring> fittedFor_;
+    struct MeasuredInk {
+        HFONT font = nullptr;
+        std::wstring text;
+        InkColumns ink;
+    };
+    mutable std::vector<MeasuredInk> measuredInks_;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     std::unique_ptr<Fonts> fonts_;
     Brushes brushes_;

@@ -160,13 +160,95 @@ void DesignedWindow::paintClearLabel(HWND label, HDC target)
         const UINT align = control.align == design::Align::Centre  ? DT_CENTER
                            : control.align == design::Align::Right ? DT_RIGHT
                                                                    : DT_LEFT;
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, align | DT_NOPREFIX | DT_EXPANDTABS);
+        // Set where its ink stays inside its box, and cut at the box: a
+        // label shows nothing outside it, also where it overlaps another.
+        RECT place = box;
+        OffsetRect(&place, inkShift(position, dc, box, text, fontOf(position)), 0);
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &place,
+                  align | DT_NOCLIP | DT_NOPREFIX | DT_EXPANDTABS);
+        RestoreDC(dc, saved);
         SelectObject(dc, previous);
     }
     BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
     SelectObject(dc, previousCanvas);
     DeleteObject(canvas);
     DeleteDC(dc);
+}
+
+DesignedWindow::InkColumns DesignedWindow::inkOf(std::size_t position, HFONT font, const std::wstring& text) const
+{
+    MeasuredInk& measured = measuredInks_[position];
+    if (measured.font == font && measured.text == text) return measured.ink;
+    measured.font = font;
+    measured.text = text;
+    measured.ink = {};
+    if (text.empty() || font == nullptr) return measured.ink;
+
+    // Drawn white on black on a canvas with an em of room on every side.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previousFont = SelectObject(dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int room = std::max<int>(metrics.tmHeight, 1);
+    const int width = extent.cx + 2 * room, height = metrics.tmHeight + 2 * room;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP canvas = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (canvas != nullptr) {
+        HGDIOBJ previousCanvas = SelectObject(dc, canvas);
+        const RECT all{0, 0, width, height};
+        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(255, 255, 255));
+        TextOutW(dc, room, room, text.c_str(), static_cast<int>(text.size()));
+        GdiFlush();
+        const auto* pixels = static_cast<const std::uint32_t*>(bits);
+        const auto columnInked = [&](int x) {
+            for (int y = 0; y < height; ++y) {
+                const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+                if (pixels[at + static_cast<std::size_t>(x)] & 0xffffff) return true;
+            }
+            return false;
+        };
+        int first = 0;
+        while (first < width && !columnInked(first)) ++first;
+        if (first < width) {
+            int last = width - 1;
+            while (!columnInked(last)) --last;
+            measured.ink = {first - room, last + 1 - room};
+        }
+        SelectObject(dc, previousCanvas);
+        DeleteObject(canvas);
+    }
+    SelectObject(dc, previousFont);
+    DeleteDC(dc);
+    return measured.ink;
+}
+
+LONG DesignedWindow::inkShift(std::size_t position, HDC dc, const RECT& box, const std::wstring& text, HFONT font) const
+{
+    const InkColumns ink = inkOf(position, font, text);
+    const LONG width = box.right - box.left;
+    if (ink.empty() || ink.right - ink.left > width) return 0;
+    // Where the alignment sets the text's advance.
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    LONG origin = box.left;
+    if (design_.controls[position].align == design::Align::Right) origin = box.right - extent.cx;
+    if (design_.controls[position].align == design::Align::Centre) origin = box.left + (width - extent.cx) / 2;
+    if (origin + ink.left < box.left) return box.left - (origin + ink.left);
+    if (origin + ink.right > box.right) return box.right - (origin + ink.right);
+    return 0;
 }
 
 void DesignedWindow::repaintOverlaps(std::size_t position)

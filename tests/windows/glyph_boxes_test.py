@@ -57,6 +57,7 @@ class GlyphBoxesTest(unittest.TestCase):
         report = (f"{name} {ink['text']!r} at {DPI} dpi: shows {ink['shown']['rows']} rows x "
                   f"{ink['shown']['columns']} columns of {ink['whole']['rows']} x {ink['whole']['columns']}"
                   f" in a box of {ink['inside'][2]} x {ink['inside'][3]}")
+        print(report)
         self.assertIn(ink["face"], IPA_P_GOTHIC, "the labels' face as the prefix substitutes it")
         self.assertGreater(ink["whole"]["rows"], 0, report)
         self.assertEqual(ink["cuts"], [], report + ", cut " + ", ".join(ink["cuts"]))

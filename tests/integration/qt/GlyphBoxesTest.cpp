@@ -5,6 +5,9 @@
 // the frame's caption, is drawn bold: its ink on the screen is as much more
 // than the same text's drawn regular as a bold has, at every size and scale.
 //
+// The result window's report is bold as the labels are, line by line as its
+// text box lays it out.
+//
 // One run tests one face at one scale: VORANTEL_TEST_FACE names the face and
 // the run gets a font configuration that knows that face's folder only, so
 // the program's own substitution finds it as it would on such a desktop.
@@ -31,11 +34,16 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtMath>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 using namespace vorantel;
 using vorantel::testing::WindowRig;
@@ -266,14 +274,16 @@ private slots:
     void labelsAreBold();
     void frameCaptionIsBold();
     void resultAndVersionLabelsAreBold();
+    void reportIsBold();
 
     void cleanupTestCase();
 
 private:
     // All the ink of the label's text is inside the label.
     void checkWholeInk(QLabel* label);
-    // The text shown in area (device pixels of widget) lays the ink of a bold.
-    void checkBold(QWidget* widget, const QRect& area, const QString& text, const QFont& font, const QColor& ink);
+    // The texts shown in area (device pixels of widget), each on a line of
+    // its own, lay the ink of a bold.
+    void checkBold(QWidget* widget, const QRect& area, const QStringList& texts, const QFont& font, const QColor& ink);
     void checkBoldLabel(QLabel* label);
 
     const Face& face_;
@@ -467,21 +477,25 @@ void GlyphBoxesTest::versionWindowLabels()
     checkWholeInk(label);
 }
 
-void GlyphBoxesTest::checkBold(QWidget* widget, const QRect& area, const QString& text, const QFont& font,
+void GlyphBoxesTest::checkBold(QWidget* widget, const QRect& area, const QStringList& texts, const QFont& font,
                                const QColor& ink)
 {
     const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(drawn.devicePixelRatio(), scale_);
     const QRgb background = commonColour(drawn, area);
     const double shown = vorantel::testing::inkOf(pictureOf(drawn, area), ink.rgb() & 0xffffff, background);
-    const double regular = regularInk(text, font, ink.rgb(), background, scale_);
-    const double growth = (shown - regular) / emboldeningInk(text, font, ink.rgb(), background, scale_);
+    double regular = 0, emboldening = 0;
+    for (const QString& text : texts) {
+        regular += regularInk(text, font, ink.rgb(), background, scale_);
+        emboldening += emboldeningInk(text, font, ink.rgb(), background, scale_);
+    }
+    const double growth = (shown - regular) / emboldening;
     const QFontInfo face(font);
     const bool ownBold = QFontDatabase::styles(face.family()).contains(QStringLiteral("Bold"));
     const QString report =
         QStringLiteral("%1 \"%2\" in %3 %4 %5 px at scale %6: ink %7 against %8 regular, %9 times, grown %10 "
                        "times as much as 1/24 em grows it")
-            .arg(widget->objectName(), text, face.family(), face.styleName())
+            .arg(widget->objectName(), texts.join(QStringLiteral("\" \"")), face.family(), face.styleName())
             .arg(face.pixelSize())
             .arg(scale_)
             .arg(shown, 0, 'f', 0)
@@ -510,7 +524,7 @@ void GlyphBoxesTest::checkBoldLabel(QLabel* label)
         font = set->line().font;
     }
     // Inside the border, clear of its pixels at a fractional scale.
-    checkBold(label, devicePixelsInside(label->contentsRect(), scale_), label->text(), font,
+    checkBold(label, devicePixelsInside(label->contentsRect(), scale_), {label->text()}, font,
               label->palette().color(QPalette::Active, label->foregroundRole()));
 }
 
@@ -559,7 +573,8 @@ void GlyphBoxesTest::frameCaptionIsBold()
     const EtchedFrame::Edge edge = frame->edge();
     // The caption's place, where it breaks the edge: nothing else is drawn there.
     const QRect area(QPoint(edge.gapLeft, 0), QPoint(edge.gapRight - 1, 2 * (edge.top + edge.thickness) - 1));
-    checkBold(frame, area, frame->title(), frame->font(), frame->palette().color(QPalette::Active, QPalette::WindowText));
+    checkBold(frame, area, {frame->title()}, frame->font(),
+              frame->palette().color(QPalette::Active, QPalette::WindowText));
 }
 
 void GlyphBoxesTest::resultAndVersionLabelsAreBold()
@@ -575,6 +590,40 @@ void GlyphBoxesTest::resultAndVersionLabelsAreBold()
     for (const char* name : {"lblTitle", "lblCopyright"}) {
         checkBoldLabel(about.findChild<QLabel*>(QString::fromLatin1(name)));
     }
+}
+
+void GlyphBoxesTest::reportIsBold()
+{
+    // Entries of one to five digits, with descenders, capitals and digits,
+    // on more lines than one and all of them in view.
+    MissTally tally;
+    const std::pair<char, int> misses[] = {{'0', 7}, {'W', 42}, {'g', 229}, {'j', 3}, {'p', 1024}, {'y', 32767}};
+    for (const auto& [character, count] : misses) {
+        for (int i = 0; i < count; ++i) tally.charge(character - MissTally::kFirstCode);
+    }
+    frmResult result(tally);
+    result.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&result));
+    auto* box = result.findChild<QPlainTextEdit*>(QStringLiteral("lblResult"));
+    QVERIFY(box != nullptr);
+    // Its lines as the box lays them out, each wholly inside the box.
+    QStringList lines;
+    for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next()) {
+        box->document()->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QString text = block.text().mid(line.textStart(), line.textLength());
+            if (!text.trimmed().isEmpty()) lines << text;
+        }
+    }
+    QVERIFY2(lines.size() > 1, qPrintable(lines.join(QLatin1Char('|'))));
+    if (const QString missing = glyphsMissing(lines.join(QString()), box->font()); !missing.isEmpty()) {
+        QSKIP(qPrintable(QStringLiteral("the face has no glyph for %1: the report shows boxes").arg(missing)));
+    }
+    QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+    checkBold(box, devicePixelsInside(box->viewport()->geometry(), scale_), lines, box->font(),
+              box->palette().color(QPalette::Active, QPalette::Text));
 }
 
 int main(int argc, char** argv)
