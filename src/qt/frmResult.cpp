@@ -65,6 +65,9 @@ frmResult::frmResult(const MissTally& tally, QWidget* parent)
     lblResult_->setGeometry(designedRect(resultDesign.box));
     lblResult_->setFont(designedFont(resultDesign.font));
     lblResult_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Lines break between entries, and an entry's closing full-width space
+    // may stand past the edge; the box never scrolls sideways for it.
+    lblResult_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lblResult_->setTabChangesFocus(true);
     lblResult_->setAttribute(Qt::WA_InputMethodEnabled, false);
     {

@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -316,6 +317,10 @@ void WholeTextTest::reportBreaksOnlyBetweenEntries()
         QVERIFY2(set->lineCount() > 0 || text.isEmpty(), qPrintable(text));
     }
     qInfo("%d lines, %d of them broken before the line's end", lines, wrapped);
+    // The box only ever scrolls up and down: a line's closing space past the
+    // edge brings no scroll bar along the bottom, as none comes on Windows.
+    QCoreApplication::processEvents(); // the box sets its scroll bars from the laid-out text
+    QVERIFY2(!box->horizontalScrollBar()->isVisible(), "a scroll bar along the bottom of the box");
 }
 
 void WholeTextTest::widestPromptsAreWhole_data()
