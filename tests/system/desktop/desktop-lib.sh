@@ -196,7 +196,10 @@ sanitizer_env() {
     done
     leak_env=()
     if [ -n "${ASAN_OPTIONS:-}" ]; then
-        leak_env=("ASAN_OPTIONS=$ASAN_OPTIONS:abort_on_error=0" "LSAN_OPTIONS=${LSAN_OPTIONS:-}:exitcode=23")
+        # Whole stacks for the leaks (the toolkit's libraries keep no frame
+        # pointers, so the fast unwinder stops a frame above the allocator).
+        leak_env=("ASAN_OPTIONS=$ASAN_OPTIONS:abort_on_error=0:fast_unwind_on_malloc=0"
+            "LSAN_OPTIONS=${LSAN_OPTIONS:-}:exitcode=23")
     fi
 }
 
@@ -444,17 +447,19 @@ end_game() {
 
 # Under LeakSanitizer the toolkit's Wayland plugin leaves its Wayland objects
 # (libwayland-client's proxies), a buffer of a plugin it has unloaded and,
-# on mutter, the xdg-activation token request it made, at exit. Natively the
+# on mutter, the xdg-activation token request it made, and the buffers Mesa's
+# EGL driver made when the plugin set up its EGL buffers, at exit. Natively the
 # game's leak report then ends it with status 23 instead of an abort, and the
 # report is read: exit_status_ok STATUS LOG: status 0, or (sanitizer build,
 # natively) a leak report whose every direct leak was allocated by those: in
 # libwayland-client or a plugin no longer loaded (<unknown module>) right
-# above the allocator, or within the toolkit's xdg-activation code. An
+# above the allocator, or within the toolkit's xdg-activation or EGL set-up
+# (Mesa's driver is unloaded by then: its frames read <unknown module>, or,
+# once the address was taken again, another library's). An
 # indirect leak is a block reachable only from other leaked blocks, so with
-# every direct leak the toolkit's, it is the toolkit's too; its stack says
-# too little to tell (two frames deep: on a loaded host the activation
-# request still open at exit left its QObject and private parts, allocated
-# in QtCore, beside the request itself).
+# every direct leak the toolkit's, it is the toolkit's too (on a loaded host
+# the activation request still open at exit left its QObject and private
+# parts, allocated in QtCore, beside the request itself).
 # (leak_env is set by sanitizer_env, from the settings it has pointed at
 # the shared folder's suppressions.)
 exit_status_ok() {
@@ -466,6 +471,7 @@ exit_status_ok() {
                   /^Direct leak/ { leak = 1; ours = 0; next }
                   leak && /^ +#1 / && /libwayland-client\.so|<unknown module>/ { ours = 1 }
                   leak && /^ +#[1-4] / && /QWaylandXdgActivationV1/ { ours = 1 }
+                  leak && /^ +#[0-9]+ / && /QWaylandEglClientBufferIntegration::initialize/ { ours = 1 }
                   leak && /^$/ { if (!ours) n++; leak = 0 }
                   END { print n + 0 }' "$2")
     figure "LeakSanitizer's report at exit: $leaks leaks, $others direct ones not the toolkit's Wayland leftovers"
