@@ -2,8 +2,8 @@
 # The source folders include one way only: the Qt front end uses the help
 # reader, the sound player, the design and the lesson core; the Win32 front end
 # the sound player, the design and the core; neither front end uses the other;
-# the design and the sound player use the core; the core and the help reader
-# use nothing of ours; no product folder reaches into the tests, and no
+# the design, the sound player and the records use the core; the core and the
+# help reader use nothing of ours; no product folder reaches into the tests, and no
 # include climbs out of its folder with "..".
 #   include-graph.sh <source dir>
 set -euo pipefail
@@ -12,6 +12,7 @@ declare -A allowed=(
     [lesson]=""
     [help]=""
     [sound]="lesson"
+    [records]="lesson"
     [design]="lesson"
     [qt]="lesson sound help design"
     [win32]="lesson sound design"
@@ -38,4 +39,4 @@ if grep -rnE '#include "(\.\./|support/)' "$src"; then
     fail=1
 fi
 [ "$fail" = 0 ] || exit 1
-echo "PASS: src includes one way: qt -> help, sound, design, lesson; win32 -> sound, design, lesson; design -> lesson; sound -> lesson"
+echo "PASS: src includes one way: qt -> help, sound, design, lesson; win32 -> sound, design, lesson; design -> lesson; sound -> lesson; records -> lesson"
