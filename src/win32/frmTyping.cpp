@@ -52,11 +52,15 @@ private:
     WindowShell& shell_;
 };
 
+// Posted to the window itself: the records' notices may be shown now.
+constexpr UINT kOfferNoticesMessage = kRecordsOutcomeMessage + 1;
+
 } // namespace
 
 frmTyping::frmTyping(HINSTANCE instance, SoundPlayer& sound, RandomSource& random, std::int64_t tickMicros,
-                     HelpViewer helpViewer)
-    : DesignedWindow(instance, design::kTyping), helpViewer_(std::move(helpViewer)), schedule_(tickMicros)
+                     HelpViewer helpViewer, PlayerRecords* records)
+    : DesignedWindow(instance, design::kTyping), helpViewer_(std::move(helpViewer)), schedule_(tickMicros),
+      records_(records)
 {
     fieldPositions_.fill(kNone);
     optionPositions_.fill(kNone);
@@ -79,6 +83,10 @@ frmTyping::frmTyping(HINSTANCE instance, SoundPlayer& sound, RandomSource& rando
     shell_ = std::make_unique<WindowShell>(
         instance, hwnd(), [this](int code) { exitProgram(code); }, [this] { settleKeyboard(); });
     lesson_ = std::make_unique<Lesson>(static_cast<Display&>(*this), sound, *shell_, random);
+    if (records_) {
+        records_->tellWindow(hwnd());
+        lesson_->setLog(&records_->log());
+    }
     savedFocus_ = control(startPosition_);
     // The load step: mode "cpp", option 1 with its cue. A fault here leaves
     // the constructor for the program to tell.
@@ -252,6 +260,8 @@ std::vector<HWND> frmTyping::keyboardControls() const
 void frmTyping::settleKeyboard()
 {
     if (exiting_ || !hwnd()) return;
+    // Whatever was open has just closed, or the lesson changed its state.
+    if (notices_.waiting()) offerNotices();
     const std::vector<HWND> controls = keyboardControls();
     const bool controlCanTakeIt =
         std::any_of(controls.begin(), controls.end(), [](HWND c) { return IsWindowEnabled(c) != FALSE; });
@@ -306,6 +316,42 @@ void frmTyping::typed(wchar_t unit)
         guarded([this, code] { lesson_->keyPress(code); });
         if (exiting_) return;
     }
+}
+
+// --- The records' notices -------------------------------------------------
+
+void frmTyping::recordsOutcomes()
+{
+    if (!records_) return;
+    bool fresh = false;
+    for (const StoreOutcome& outcome : records_->takeOutcomes()) fresh = notices_.add(outcome) || fresh;
+    if (fresh) offerNotices();
+}
+
+void frmTyping::offerNotices()
+{
+    // Shown from the message loop, never from inside a handler of the
+    // lesson: the box runs a loop of its own.
+    if (noticeOffered_ || exiting_) return;
+    noticeOffered_ = PostMessageW(hwnd(), kOfferNoticesMessage, 0, 0) != FALSE;
+}
+
+bool frmTyping::noticeCanShow() const
+{
+    if (exiting_ || faulted_ || inMenu_) return false;
+    // A modal window or box of ours keeps the main window disabled.
+    if (!IsWindowEnabled(hwnd()) || !IsWindowVisible(hwnd())) return false;
+    const LessonState state = lesson_->state();
+    return state == LessonState::Idle || state == LessonState::Over;
+}
+
+void frmTyping::showNotices()
+{
+    noticeOffered_ = false;
+    if (!notices_.waiting() || !noticeCanShow()) return;
+    const std::string text = notices_.take();
+    showNotice(hwnd(), text, MB_ICONWARNING);
+    settleKeyboard();
 }
 
 // --- Commands ------------------------------------------------------------
@@ -382,8 +428,18 @@ LRESULT frmTyping::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_ENTERMENULOOP:
+        inMenu_ = true;
+        return 0;
     case WM_EXITMENULOOP:
+        inMenu_ = false;
         settleKeyboard();
+        return 0;
+    case kRecordsOutcomeMessage:
+        recordsOutcomes();
+        return 0;
+    case kOfferNoticesMessage:
+        showNotices();
         return 0;
     case WM_CLOSE:
         // The title bar's close ends the program, in a lesson or not.
