@@ -184,6 +184,9 @@ std::string_view kindName(design::Kind kind)
     case design::Kind::Tile: return "Tile";
     case design::Kind::Outline: return "Outline";
     case design::Kind::Picture: return "Picture";
+    case design::Kind::ComboBox: return "ComboBox";
+    case design::Kind::ListView: return "ListView";
+    case design::Kind::Canvas: return "Canvas";
     }
     return "";
 }
