@@ -3,11 +3,11 @@ script would start it, with an application-data folder of the test's own:
 it writes every record as the CSV export (byte for byte what the records
 library makes of them) and exits 0 without a window, also with no records
 yet (the header alone). It exits non-zero with a clear message in Japanese
-on standard error, through a pipe, a file and a terminal alike, and leaves
-FILE as it was when the records cannot be read (the file cannot be opened,
-is not ours, is of a newer version) or FILE cannot be written; a file
-damaged in part gives the records it still holds, says what was set aside
-and exits non-zero. Without FILE it tells how it is used."""
+on standard error, through a pipe, a file and a terminal alike: 1 when the
+records cannot be read (the file cannot be opened, is not ours, is of a
+newer version, is cut in its header), leaving FILE as it was; 2 when FILE
+cannot be written, or is not given. A file damaged in part gives the records
+it still holds and says what was set aside."""
 
 import os
 import pty
@@ -27,7 +27,7 @@ from records_file import SIGNATURE, Record, header, records_bytes  # noqa: E402
 from winegame import (TIMEOUT, WINE_RUN, AppData, bin_dir, export_records, utf8_shell_environment,  # noqa: E402
                       windows_path)
 
-CANNOT = "vorantel: 成績を書き出せません"
+UNREADABLE = "vorantel: 成績を読めませんでした"
 HEADER = b"finished_at,mode,typed,correct,missed,seconds,keys_per_minute,accuracy,misses\r\n"
 RECORDS = [
     Record("2024-05-01T14:03:22+09:00", 3, 120, 110, 10, 600, {"a": 7, "e": 3}),
@@ -59,7 +59,7 @@ class RecordsExportTest(unittest.TestCase):
 
     def untouched(self, status, error, *phrases):
         self.assertEqual(status, 1, error)
-        self.assertTrue(error.startswith(CANNOT), error)
+        self.assertTrue(error.startswith(UNREADABLE), error)
         for phrase in phrases:
             self.assertIn(phrase, error)
         with open(self.target, "rb") as f:
@@ -88,9 +88,8 @@ class RecordsExportTest(unittest.TestCase):
         self.records(records_bytes(RECORDS))
         missing = os.path.join(self.appdata.path, "no such folder", "out.csv")
         status, error = export_records(missing)
-        self.assertEqual(status, 1, error)
-        self.assertTrue(error.startswith(CANNOT), error)
-        self.assertIn(f"「{windows_path(missing)}」 に書き込めません", error)
+        self.assertEqual(status, 2, error)
+        self.assertTrue(error.startswith(f"vorantel: 「{windows_path(missing)}」に書き出せませんでした"), error)
         self.assertFalse(os.path.exists(missing))
 
     def test_records_that_cannot_be_read_leave_the_file_as_it_was(self):
@@ -116,10 +115,9 @@ class RecordsExportTest(unittest.TestCase):
     def test_a_file_damaged_in_part_gives_what_it_holds(self):
         self.records(records_bytes(RECORDS[:2]) + b"\xa7\x52\x1a\x00" + b"\x55" * 30 + records_bytes(RECORDS[2:])[16:])
         status, error = export_records(self.target)
-        self.assertEqual(status, 1, error)
-        self.assertIn("成績ファイルが壊れていて、読めない記録がありました。", error)
+        self.assertEqual(status, 0, error)
+        self.assertTrue(error.startswith("vorantel: 成績ファイルが壊れていて、読めない記録がありました。"), error)
         self.assertIn("records.dat.broken-", error)
-        self.assertIn("読めた 3 件の記録を", error)
         self.assertEqual(self.written(), EXPECTED, "every whole entry, the one after the damage too")
         # Set aside: the next export reads a sound file.
         self.assertEqual(export_records(self.target), (0, ""))
@@ -128,16 +126,16 @@ class RecordsExportTest(unittest.TestCase):
     def test_without_a_file_it_tells_how_it_is_used(self):
         status, error = export_records(None)
         self.assertEqual(status, 2, error)
-        self.assertIn("使い方: vorantel.exe --export-records ファイル", error)
+        self.assertIn("--export-records には書き出し先のファイル名が要ります", error)
 
     def test_messages_reach_a_file_and_a_terminal(self):
         missing = os.path.join(self.appdata.path, "no such folder", "out.csv")
         log = os.path.join(self.appdata.path, "stderr.txt")
         with open(log, "wb") as f:
             status, _ = export_records(missing, stderr=f)
-        self.assertEqual(status, 1)
+        self.assertEqual(status, 2)
         with open(log, encoding="utf-8") as f:
-            self.assertIn("に書き込めません", f.read())
+            self.assertIn("に書き出せませんでした", f.read())
 
         # A terminal: Wine's console writes it (wide characters, its own
         # line breaks and cursor codes, which are taken out here) in the
@@ -161,9 +159,9 @@ class RecordsExportTest(unittest.TestCase):
                 break
             shown += chunk
         os.close(leader)
-        self.assertEqual(process.wait(timeout=TIMEOUT), 1)
+        self.assertEqual(process.wait(timeout=TIMEOUT), 2)
         text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]|[\r\n]", "", shown.decode("utf-8", "replace"))
-        self.assertIn(f"{CANNOT}。「{windows_path(missing)}」 に書き込めません", text)
+        self.assertIn(f"vorantel: 「{windows_path(missing)}」に書き出せませんでした", text)
 
 
 if __name__ == "__main__":
