@@ -160,7 +160,9 @@ void DesignedWindow::paintClearLabel(HWND label, HDC target)
         const UINT align = control.align == design::Align::Centre  ? DT_CENTER
                            : control.align == design::Align::Right ? DT_RIGHT
                                                                    : DT_LEFT;
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, align | DT_NOPREFIX | DT_EXPANDTABS);
+        // A label with an access key underlines it, as the system's label does.
+        const UINT prefix = control.buddy.empty() ? DT_NOPREFIX : 0;
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, align | prefix | DT_EXPANDTABS);
         SelectObject(dc, previous);
     }
     BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
