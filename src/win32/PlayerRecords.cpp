@@ -97,6 +97,10 @@ LoadResult PlayerRecords::load() const
         none.outcome.error = kNoFolder;
         return none;
     }
+    // The lesson that has just ended is in what the player asks to see: its
+    // record, handed to the writer a moment ago, is on the disk first (or
+    // lost). During a lesson nothing is waiting, so this waits for nothing.
+    if (writer_) writer_->waitIdle();
     const std::unique_ptr<RecordsFile> file = openRecordsFile(*path_);
     return RecordStore(*file).load();
 }

@@ -68,10 +68,12 @@ public:
     // The outcomes the writer has told of since the last call.
     std::vector<StoreOutcome> takeOutcomes();
 
-    // Every record, read now (for the records window), through a file and a
-    // store of its own, as another game would read it: the writer's thread
-    // may be adding to the file at this moment.
+    // Every record, read now (for the records window), once the writer has
+    // written what it was given, through a file and a store of its own, as
+    // another game would read it.
     LoadResult load() const;
+    // Where the records are kept; nothing without an application-data folder.
+    const std::optional<std::filesystem::path>& path() const { return path_; }
     // Returns once every record handed over so far is on the disk or lost.
     void waitIdle();
 

@@ -5,6 +5,8 @@
 #include "MessageLoop.h"
 #include "QuestionBox.h"
 #include "Text.h"
+#include "frmRecords.h"
+#include "lesson/PromptSources.h"
 #include "lesson/TypedKeys.h"
 
 #include <imm.h>
@@ -390,6 +392,11 @@ void frmTyping::menuCommand(std::string_view item)
 {
     if (item == "menuGameStart") {
         guarded([this] { lesson_->startOver(); });
+    } else if (item == "mnuRecords") {
+        // Like the version window: the lesson goes on behind it, and one that
+        // ends meanwhile keeps its result window back until it is closed.
+        const ResultHold hold(*shell_);
+        showRecords();
     } else if (item == "menuEnd") {
         const ResultHold hold(*shell_);
         guarded([this] { lesson_->quit(); });
@@ -401,6 +408,20 @@ void frmTyping::menuCommand(std::string_view item)
         guarded([this] { showHelp(hwnd(), helpViewer_); });
     }
     settleKeyboard();
+}
+
+void frmTyping::showRecords()
+{
+    int mode = kFirstMode;
+    for (std::size_t i = 0; i < kModes.size(); ++i) {
+        if (kModes[i].key == lesson_->gameMode()) mode = kFirstMode + static_cast<int>(i);
+    }
+    // What the reading finds is told over the records window at once, and
+    // counts as told for the rest of the run.
+    frmRecords window(instance_, hwnd(), records_, mode, [this](HWND over, const StoreOutcome& outcome) {
+        if (notices_.add(outcome)) showNotice(over, notices_.take(), MB_ICONWARNING);
+    });
+    runModal(window, hwnd());
 }
 
 LRESULT frmTyping::handle(UINT message, WPARAM wParam, LPARAM lParam)

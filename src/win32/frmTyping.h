@@ -64,6 +64,8 @@ private:
     HMENU buildMenus() const;
     void command(int id, int notification, HWND from);
     void menuCommand(std::string_view item);
+    // The records window, modal, on the mode chosen now.
+    void showRecords();
     void typed(wchar_t unit);
     void clockTimer();
     void armClock();
