@@ -19,6 +19,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 WINE_RUN = os.path.join(HERE, "wine-run")
 WINE_DESKTOP = os.path.join(HERE, "wine-desktop")
 
+# The windows of the game, by their classes: each a window of the design.
+GAME_WINDOWS = ("frmTyping", "frmResult", "frmAbout", "frmRecords")
+
 # Generous: Wine on a machine with every core busy may take seconds to start
 # a program or to draw.
 TIMEOUT = 60
@@ -222,7 +225,7 @@ class Window:
         """Designed name (or the class and text of a control the design does
         not name) -> its control, and the control holding the focus."""
         answer = self.controls()
-        names = self.names() if self.info["class"] in ("frmTyping", "frmResult", "frmAbout") else {}
+        names = self.names() if self.info["class"] in GAME_WINDOWS else {}
         by_name = {}
         focus = None
         for c in answer["controls"]:
@@ -255,7 +258,7 @@ class Game:
 
     def game_windows(self):
         return [w for w in self.inspector.ask("windows")["windows"]
-                if w["class"] in ("frmTyping", "frmResult", "frmAbout", "#32770", "HH Parent")]
+                if w["class"] in GAME_WINDOWS + ("#32770", "HH Parent")]
 
     def window(self, class_name, title=None, timeout=TIMEOUT):
         """Waits for a visible top-level window of that class (and title)."""
