@@ -11,7 +11,9 @@ series' names and the dates whole inside the picture; every key of the
 keyboard map has the face of its colour step and the design's edge, its tool
 tip under the mouse and, with the arrow keys, for every key in turn. The
 mode is chosen again from the keyboard (Alt+M), 書き出し(&S)... writes the
-export through the save dialog, and Esc and 閉じる close the window. Opened
+export through the save dialog, and Esc and 閉じる close the window. A
+damaged records file is told once, over the records window, which shows what
+could be read. Opened
 during a lesson the clock goes on and the next key is judged once it has
 closed; a lesson that ends meanwhile keeps its result window back until it
 closes; opened after a lesson it holds that lesson."""
@@ -108,12 +110,13 @@ class RecordsWindowTest(unittest.TestCase):
     def expected(self, game, mode, dpi=DPI):
         return game.inspector.ask("records", windows_path(self.appdata.records), mode, dpi)
 
-    def open_records(self, game, main):
+    def open_records(self, game, main, foreground=True):
         keys("alt+g")
         game.window("#32768")
         keys("r")
         window = game.window("frmRecords")
-        game.foreground(window)
+        if foreground:
+            game.foreground(window)
         return window
 
     def index(self, window, name):
@@ -338,6 +341,36 @@ class RecordsWindowTest(unittest.TestCase):
             click(window, "cmdClose")
             game.gone(window, "閉じる closing the records window")
             game.foreground(main)
+
+    def test_a_damaged_file_is_told_once_over_the_window(self):
+        with open(self.appdata.records, "ab") as f:
+            f.write(b"\x00\x01not an entry\xff" * 4)
+        with Game("vorantel-quick-clock.exe") as game:
+            main = game.main()
+            window = self.open_records(game, main, foreground=False)
+            box = game.window("#32770", "Vorantel")
+            self.assertEqual(box.info["owner"], window.hwnd, "the notice is owned by the records window")
+            game.foreground(box)
+            shown = [t for name, t in box.texts().items() if name.startswith("Static:")]
+            self.assertTrue(any("成績ファイルが壊れていて、読めない記録がありました。" in t and "records.dat.broken-" in t
+                                for t in shown), shown)
+            keys("Return")
+            game.gone(box, "Enter closing the notice")
+            game.foreground(window)
+            # What could be read is shown: mode 1's one lesson.
+            self.assertEqual(window.texts()["lblLessons"], "レッスン数：1")
+            keys("Escape")
+            game.gone(window, "Esc closing the records window")
+            game.foreground(main)
+            # Set aside: opened again, the file is sound and nothing is told.
+            window = self.open_records(game, main)
+            self.assertEqual(window.texts()["lblLessons"], "レッスン数：1")
+            keys("Escape")
+            game.gone(window, "Esc closing the records window")
+            game.foreground(main)
+            self.assertIsNone(game.find("#32770"), "a second notice")
+            aside = [n for n in os.listdir(self.appdata.records_dir) if n.startswith("records.dat.broken-")]
+            self.assertEqual(len(aside), 1)
 
     def test_opened_by_keys_during_a_lesson_over_its_end_and_after_it(self):
         # The lesson's own clock, so that the window opens well before the
