@@ -456,29 +456,20 @@ std::wstring DesignedWindow::shownText(std::size_t position) const
     return shown;
 }
 
-void DesignedWindow::keepInside(std::size_t position)
+bool DesignedWindow::keepInside(std::size_t position, const RECT& fitted)
 {
     const design::Control& control = design_.controls[position];
     if (control.kind != design::Kind::Label || control.border || control.autoSize ||
         control.align != design::Align::Left) {
-        return;
+        return false;
     }
-    const RECT box = boxOf(position);
-    const LONG room = px(design_.clientWidth) - box.left;
-    const std::wstring text = shownText(position);
-    // Measured at the designed size only when it may not fit: this runs on
-    // every counter's change.
-    if (!fittedHeights_[position]) {
-        HWND child = children_[position];
-        HDC dc = GetDC(child);
-        HGDIOBJ previous = SelectObject(dc, fontOf(position));
-        SIZE extent{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-        SelectObject(dc, previous);
-        ReleaseDC(child, dc);
-        if (extent.cx <= room) return;
-    }
-    fitFont(position, text, room);
+    // Fitted again only where the text does not fit at the designed size (as
+    // the label draws it now, it reaches past the window's edge) or the
+    // label is drawn smaller already: this runs on every counter's change.
+    const LONG edge = px(design_.clientWidth);
+    if (!fittedHeights_[position] && fitted.right <= edge) return false;
+    fitFont(position, shownText(position), edge - boxOf(position).left);
+    return true;
 }
 
 RECT DesignedWindow::fittedBox(std::size_t position, RECT box) const
@@ -545,9 +536,9 @@ void DesignedWindow::layout()
             // The size at this dpi for the text the label's size was found for.
             fitFont(position, fittedFor_[position].empty() ? windowText(child) : fittedFor_[position]);
         }
-        if (clearOfBorder) keepInside(position);
         RECT box = boxOf(position);
         if (design_.controls[position].kind == design::Kind::Label) box = fittedBox(position, box);
+        if (clearOfBorder && keepInside(position, box)) box = fittedBox(position, boxOf(position));
         if (design_.controls[position].kind == design::Kind::Option) box = fittedOption(position, box);
         if (design_.controls[position].kind == design::Kind::ComboBox) {
             placeCombo(position, box);
@@ -607,10 +598,9 @@ void DesignedWindow::fitLabel(std::size_t position)
         const bool rest = !text.empty() && source.size() >= text.size() &&
                           source.compare(source.size() - text.size(), text.size(), text) == 0;
         if (!rest) fitFont(position, text);
-    } else {
-        keepInside(position);
     }
-    const RECT box = fittedBox(position, boxOf(position));
+    RECT box = fittedBox(position, boxOf(position));
+    if (!design_.controls[position].border && keepInside(position, box)) box = fittedBox(position, boxOf(position));
     RECT now{};
     GetWindowRect(child, &now);
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&now), 2);

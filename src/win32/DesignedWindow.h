@@ -127,8 +127,9 @@ private:
     // then goes to the label.
     void fitFont(std::size_t position, const std::wstring& source, std::optional<LONG> room = std::nullopt);
     // A label without a border grows with its text, but never past the
-    // window's right edge: a text that would reach beyond it is drawn smaller.
-    void keepInside(std::size_t position);
+    // window's right edge: a text that would reach beyond it (its box as
+    // fitted) is drawn smaller. Whether its font was fitted again.
+    bool keepInside(std::size_t position, const RECT& fitted);
     // The text a label shows: an access key's "&" is no character of it.
     std::wstring shownText(std::size_t position) const;
 
