@@ -12,6 +12,7 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 enable_language(RC)
 
 add_subdirectory(src/lesson)
+add_subdirectory(src/records)
 add_subdirectory(src/design)
 add_subdirectory(src/sound)
 # The icons and version information the executable carries:

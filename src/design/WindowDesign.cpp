@@ -87,19 +87,76 @@ constexpr std::array kAboutControls{
             .cancelButton = true},
 };
 
+constexpr std::array<std::string_view, kModes.size()> modeCaptions()
+{
+    std::array<std::string_view, kModes.size()> captions{};
+    for (std::size_t i = 0; i < kModes.size(); ++i) captions[i] = kModes[i].caption;
+    return captions;
+}
+
+} // namespace
+
+constinit const std::array<std::string_view, kModes.size()> kModeCaptions = modeCaptions();
+
+namespace {
+
+// Date and time, then the lesson's counters and figures, as the result window
+// and the main window name them.
+constexpr std::array kLessonColumns{
+    ListColumn{"日時", 1860, L},    ListColumn{"タイプ数", 1080, R}, ListColumn{"正解数", 1080, R},
+    ListColumn{"ミス数", 1080, R}, ListColumn{"打鍵/分", 1140, R}, ListColumn{"正確率", 1140, R},
+};
+
+// Client area 8760 x 9045 twips (584 x 603 pixels at 96 dpi): the mode and
+// its figures at the top, the chart and the keyboard map one under the other
+// across the window, then the lessons and the two buttons at the bottom
+// right. Margins of 240 twips, gaps of 120.
+constexpr std::array kRecordsControls{
+    Control{.name = "Label1", .kind = Kind::Label, .text = "モード(&M)", .box = {240, 285, 900, 255},
+            .ink = kHighlightText, .align = L, .font = {9}, .buddy = "cboMode"},
+    Control{.name = "cboMode", .kind = Kind::ComboBox, .box = {1200, 240, 2880, 330}, .ink = kButtonText,
+            .background = SchemeColour::WindowBackground, .tabOrder = 1, .items = kModeCaptions},
+    label("lblLessons", std::nullopt, "", {4320, 285, 4200, 255}, kHighlightText, L, 9),
+    label("lblBest", std::nullopt, "", {240, 690, 4080, 255}, kHighlightText, L, 9),
+    label("lblAverage", std::nullopt, "", {4440, 690, 4080, 255}, kHighlightText, L, 9),
+    Control{.name = "picChart", .kind = Kind::Canvas, .box = {240, 1080, 8280, 2640}, .ink = kChartText,
+            .background = kChartBackground, .font = kChartFont, .tabOrder = 2},
+    Control{.name = "picKeys", .kind = Kind::Canvas, .box = {240, 3840, 8280, 2520}, .ink = kKeyEdge,
+            .background = kKeysBackground, .font = kKeyFont, .tabOrder = 3},
+    Control{.name = "lstLessons", .kind = Kind::ListView, .box = {240, 6480, 8280, 1800},
+            .ink = SchemeColour::WindowBackground, .background = kBlack, .font = {9, false}, .tabOrder = 4,
+            .columns = kLessonColumns},
+    Control{.name = "cmdExport", .kind = Kind::Button, .text = "書き出し(&S)...", .box = {5160, 8430, 1620, 375},
+            .ink = kButtonText, .align = C, .tabOrder = 5},
+    Control{.name = "cmdClose", .kind = Kind::Button, .text = "閉じる", .box = {6900, 8430, 1620, 375},
+            .ink = kButtonText, .align = C, .tabOrder = 6, .cancelButton = true},
+};
+
+constexpr std::array kGameItems{
+    MenuItem{"menuGameStart", "始めから(&N)"},
+    MenuItem{"mnuRecords", "成績(&R)"},
+    MenuItem{"menuEnd", "終了(&E)"},
+};
+constexpr std::array kHelpItems{
+    MenuItem{"mnuVersionInfo", "バージョン情報(&A)"},
+    MenuItem{"mnuDispHelpFile", "ヘルプファイルを表示(&H)"},
+};
+
 } // namespace
 
 constinit const Window kTyping{"frmTyping", "Vorantel Ver. 1.0", 9750, 5655, kBlack, Border::FixedSingle, kTypingControls};
 
 constinit const std::array<Menu, 2> kTypingMenus{{
-    {"menuGame", "ゲーム(&G)", {{{"menuGameStart", "始めから(&N)"}, {"menuEnd", "終了(&E)"}}}},
-    {"mnuHelp", "ヘルプ(&H)", {{{"mnuVersionInfo", "バージョン情報(&A)"}, {"mnuDispHelpFile", "ヘルプファイルを表示(&H)"}}}},
+    {"menuGame", "ゲーム(&G)", kGameItems},
+    {"mnuHelp", "ヘルプ(&H)", kHelpItems},
 }};
 
 constinit const Window kResult{"frmResult", "レッスン結果", 4515, 3735, SchemeColour::MenuText, Border::Sizable,
                      kResultControls};
 
 constinit const Window kAbout{"frmAbout", "バージョン情報", 5220, 2430, kBlack, Border::FixedDialog, kAboutControls};
+
+constinit const Window kRecords{"frmRecords", "成績", 8760, 9045, kBlack, Border::FixedDialog, kRecordsControls};
 
 const Control* find(const Window& window, std::string_view name)
 {

@@ -1,10 +1,12 @@
-// The three windows as designed: every place and size in twips, every font,
+// The windows as designed: every place and size in twips, every font,
 // colour, caption, tool tip and the keyboard order, once. Both front ends
 // build their windows from these tables and the layout tests of both read
 // them, so a number of the design stands here and nowhere else.
 #pragma once
 
 #include "lesson/Display.h"
+#include "lesson/PromptSources.h"
+#include "records/JisKeyboard.h"
 
 #include <array>
 #include <optional>
@@ -53,6 +55,16 @@ enum class Kind {
     Tile,      // filled white square (Shape2)
     Outline,   // rectangle outline, no fill (Shape1)
     Picture,   // the version window's keyboard picture (Image1)
+    ComboBox,  // drop-down list to choose from, not editable
+    ListView,  // list of rows in columns under a header, whole rows selected
+    Canvas,    // an area of its own that the front end draws (a chart, a map) and that may take the keyboard
+};
+
+// A column of a ListView: its header, its width in twips, its text's alignment.
+struct ListColumn {
+    std::string_view caption;
+    int width;
+    Align align;
 };
 
 // Twips, within the window's client area or, for the options, the frame.
@@ -88,6 +100,11 @@ struct Control {
     // line, up to the end of a phrase ("英大小文字と" / "記号"). An option
     // with one is made wide enough for that line and no wider.
     std::string_view firstLine = {};
+    // A ComboBox's choices, in order; a ListView's columns.
+    std::span<const std::string_view> items = {};
+    std::span<const ListColumn> columns = {};
+    // A label's: the control its caption's access key gives the keyboard to.
+    std::string_view buddy = {};
 };
 
 struct MenuItem {
@@ -97,7 +114,7 @@ struct MenuItem {
 struct Menu {
     std::string_view name;
     std::string_view caption;
-    std::array<MenuItem, 2> items;
+    std::span<const MenuItem> items; // each menu its own number
 };
 
 enum class Border {
@@ -115,7 +132,8 @@ struct Window {
     std::span<const Control> controls; // back to front
 };
 
-// frmTyping (its labels, then the buttons, the frame and the six options).
+// frmTyping (its labels, then the buttons, the frame and the six options);
+// its menu bar: ゲーム(&G) with 始めから(&N), 成績(&R), 終了(&E), and ヘルプ(&H).
 extern const Window kTyping;
 extern const std::array<Menu, 2> kTypingMenus;
 inline constexpr int kClockIntervalMs = 100; // tmrStart
@@ -123,6 +141,66 @@ inline constexpr int kClockIntervalMs = 100; // tmrStart
 extern const Window kResult;
 
 extern const Window kAbout;
+
+// frmRecords: the player's records of one mode at a time, modal over the main
+// window. Its two canvases are drawn by the front ends from the records
+// library's figures (records/RecordsView.h): picChart the progress chart,
+// picKeys the keyboard map. Both take the keyboard in their turn: in picKeys
+// the arrow keys move a focus from key to key and the focused key's tool tip
+// is shown, so a key's misses can be read without a mouse.
+extern const Window kRecords;
+// cboMode's choices: the six modes' captions, in the modes' order.
+extern const std::array<std::string_view, kModes.size()> kModeCaptions;
+
+// The chart in picChart. Its plot area lies inside the picture by these
+// margins, in pixels at 96 dpi: keys per minute's ticks on the left, the
+// accuracy's on the right, the series' names above, the dates below. Every
+// line is one pixel at 96 dpi, drawn on whole device pixels.
+struct Margins {
+    int left, top, right, bottom;
+};
+inline constexpr Margins kChartPlotMargins{44, 22, 44, 22};
+inline constexpr Rgb kChartBackground{16, 16, 16};
+inline constexpr Rgb kChartAxis{192, 192, 192};    // the plot area's frame and tick marks
+inline constexpr Rgb kChartGrid{64, 64, 64};       // a line across the plot at every tick
+inline constexpr Rgb kChartText{255, 255, 255};    // tick labels, dates, the series' names
+inline constexpr Rgb kChartKeysLine = kPaleYellow; // keys per minute
+inline constexpr Rgb kChartAccuracyLine{96, 192, 255};
+inline constexpr int kChartLineWidth = 2;   // the two series, pixels at 96 dpi
+inline constexpr int kChartPointRadius = 2; // a dot on every lesson while the lessons are few
+inline constexpr int kChartPointsUpTo = 60; // lessons drawn with dots; more draw the line alone
+inline constexpr Font kChartFont{9, false};
+// The names of the series and axes, as the chart writes them.
+inline constexpr std::string_view kChartKeysTitle = "打鍵/分";
+inline constexpr std::string_view kChartAccuracyTitle = "正確率";
+
+// The keyboard map in picKeys: kJisKeys' quarter-key units at this many
+// twips each (6 pixels at 96 dpi), inside the picture by kKeysInset twips on
+// every side; a key is drawn one pixel (at 96 dpi) smaller on its right and
+// bottom, so that keys keep a gap between them.
+inline constexpr int kKeyQuarterTwips = 90;
+inline constexpr int kKeysInsetTwips = 90;
+inline constexpr Rgb kKeysBackground{16, 16, 16};
+inline constexpr Rgb kKeyEdge{128, 128, 128};
+// A key that types none of the tallied characters (Shift, F1, Enter).
+inline constexpr Rgb kKeyInactiveFace{40, 40, 40};
+inline constexpr Rgb kKeyInactiveLegend{144, 144, 144};
+// A key's face and legend by its colour step (missColourStep): none, then
+// from under 2 % of all misses up to 20 % and more.
+inline constexpr std::array<Rgb, kMissColourSteps> kKeyFaces{{
+    {72, 72, 72}, {255, 240, 176}, {255, 208, 112}, {255, 160, 64}, {240, 96, 32}, {200, 24, 24}}};
+inline constexpr std::array<Rgb, kMissColourSteps> kKeyLegends{{
+    {255, 255, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {255, 255, 255}}};
+// The focus: the key chosen by the arrow keys while picKeys has the keyboard.
+inline constexpr Rgb kKeyFocus{255, 255, 255};
+// The legends' size; a legend wider than its key is drawn smaller to fit.
+inline constexpr Font kKeyFont{7.5, false};
+
+// The save dialog of 書き出し(&S)...
+inline constexpr std::string_view kExportTitle = "成績の書き出し";
+inline constexpr std::string_view kExportFileName = "vorantel-records.csv";
+inline constexpr std::string_view kExportFilter = "CSV ファイル (*.csv)";
+inline constexpr std::string_view kExportFailed = "成績を書き出せませんでした: ";
 // Where the version window's client area opens, from the screen's top left.
 inline constexpr int kAboutLeft = 2340, kAboutTop = 1935;
 // The maker's notice in lblCopyright.

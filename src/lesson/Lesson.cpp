@@ -1,4 +1,5 @@
 #include "Lesson.h"
+#include "LessonLog.h"
 
 #include "Display.h"
 #include "PromptSources.h"
@@ -244,6 +245,9 @@ void Lesson::endLesson()
     state_ = LessonState::Over;
     sound_.play(Cue::LessonEnd);
     setModesEnabled(true);
+    if (log_ != nullptr) {
+        log_->lessonEnded(*this);
+    }
     shell_.showResult(missTally_);
 }
 

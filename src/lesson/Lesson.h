@@ -16,6 +16,7 @@
 namespace vorantel {
 
 class Display;
+class LessonLog;
 class RandomSource;
 class Shell;
 class SoundPlayer;
@@ -37,6 +38,9 @@ inline constexpr const char* kTimePoint = "．";
 class Lesson {
 public:
     Lesson(Display& display, SoundPlayer& sound, Shell& shell, RandomSource& random);
+
+    // Where lessons that reach their end are told of; none when null.
+    void setLog(LessonLog* log) { log_ = log; }
 
     // The main window's load step: mode "cpp", option 1 selected with its cue.
     void load();
@@ -80,6 +84,7 @@ private:
     SoundPlayer& sound_;
     Shell& shell_;
     RandomSource& random_;
+    LessonLog* log_ = nullptr;
 
     LessonState state_ = LessonState::Idle;
     bool ended_ = false; // the shell has been asked to end the program

@@ -195,6 +195,7 @@ void frmTyping::buildMenus()
     using Handler = void (frmTyping::*)();
     const std::map<std::string_view, Handler> handlers{
         {"menuGameStart", &frmTyping::menuGameStart_Click},
+        {"mnuRecords", &frmTyping::mnuRecords_Click},
         {"menuEnd", &frmTyping::menuEnd_Click},
         {"mnuVersionInfo", &frmTyping::mnuVersionInfo_Click},
         {"mnuDispHelpFile", &frmTyping::mnuDispHelpFile_Click},
@@ -285,6 +286,11 @@ void frmTyping::menuEnd_Click()
 {
     const ResultHold hold(*this);
     guarded([this] { lesson_->quit(); });
+}
+
+void frmTyping::mnuRecords_Click()
+{
+    // The records window: the item is in the menu of both builds already.
 }
 
 void frmTyping::mnuVersionInfo_Click()

@@ -63,6 +63,7 @@ private:
     void cmdEnd_Click();
     void optMode_Click(int index);
     void menuGameStart_Click();
+    void mnuRecords_Click();
     void menuEnd_Click();
     void mnuVersionInfo_Click();
     void mnuDispHelpFile_Click();

@@ -9,7 +9,7 @@
 //   and have no child window: their ids are kept free.
 // - A menu item's id is 2000 + 10 × its menu's position in
 //   design::kTypingMenus + its position in that menu: menuGameStart 2000,
-//   menuEnd 2001, mnuVersionInfo 2010, mnuDispHelpFile 2011.
+//   mnuRecords 2001, menuEnd 2002, mnuVersionInfo 2010, mnuDispHelpFile 2011.
 // - Window class names are the windows' names: "frmTyping", "frmResult",
 //   "frmAbout". Every control's window text is the text it shows.
 #pragma once

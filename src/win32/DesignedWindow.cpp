@@ -20,6 +20,8 @@ std::vector<HWND>& programWindows()
     return windows;
 }
 
+constexpr const wchar_t* kCanvasClass = L"VorantelCanvas";
+
 bool isPainted(design::Kind kind)
 {
     return kind == design::Kind::Tile || kind == design::Kind::Outline || kind == design::Kind::Picture;
@@ -155,6 +157,19 @@ void DesignedWindow::createControls()
         const int left = controls[a].tabOrder, right = controls[b].tabOrder;
         return left != 0 && (right == 0 || left < right);
     });
+    // A label whose access key hands the keyboard to a control comes right
+    // before it: the dialog keys give it to the control after the label.
+    for (std::size_t position = 0; position < controls.size(); ++position) {
+        if (controls[position].buddy.empty()) continue;
+        const auto buddy = std::find_if(order.begin(), order.end(), [&](std::size_t p) {
+            return controls[p].name == controls[position].buddy;
+        });
+        if (buddy == order.end()) continue;
+        const std::size_t buddyPosition = *buddy;
+        order.erase(std::remove(order.begin(), order.end(), position), order.end());
+        order.insert(std::find(order.begin(), order.end(), buddyPosition), position);
+    }
+    registerCanvasClass(instance_);
     for (const std::size_t position : order) {
         const design::Control& control = controls[position];
         if (isPainted(control.kind)) continue;
@@ -163,7 +178,8 @@ void DesignedWindow::createControls()
         DWORD exStyle = 0;
         switch (control.kind) {
         case design::Kind::Label:
-            style |= WS_GROUP | SS_NOPREFIX | alignStyle(control.align);
+            // A label with an access key shows it underlined.
+            style |= WS_GROUP | (control.buddy.empty() ? SS_NOPREFIX : 0) | alignStyle(control.align);
             if (control.border) exStyle |= WS_EX_STATICEDGE;
             break;
         case design::Kind::Button:
@@ -186,6 +202,19 @@ void DesignedWindow::createControls()
             style |= WS_GROUP | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL;
             exStyle |= WS_EX_CLIENTEDGE;
             break;
+        case design::Kind::ComboBox:
+            windowClass = WC_COMBOBOXW;
+            style |= WS_GROUP | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+            break;
+        case design::Kind::ListView:
+            windowClass = WC_LISTVIEWW;
+            style |= WS_GROUP | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER;
+            exStyle |= WS_EX_CLIENTEDGE;
+            break;
+        case design::Kind::Canvas:
+            windowClass = kCanvasClass;
+            style |= WS_GROUP | (control.tabOrder != 0 ? WS_TABSTOP : 0);
+            break;
         default:
             break;
         }
@@ -203,7 +232,120 @@ void DesignedWindow::createControls()
         if (control.kind == design::Kind::Label && !control.background) {
             SetWindowSubclass(child, clearLabelProc, 1, reinterpret_cast<DWORD_PTR>(this));
         }
+        if (control.kind == design::Kind::Canvas) {
+            SetWindowLongPtrW(child, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        }
         children_[position] = child;
+        fillControl(position);
+    }
+}
+
+void DesignedWindow::fillControl(std::size_t position)
+{
+    const design::Control& control = design_.controls[position];
+    HWND child = children_[position];
+    if (control.kind == design::Kind::ComboBox) {
+        for (const std::string_view item : control.items) {
+            SendMessageW(child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
+        }
+    }
+    if (control.kind == design::Kind::ListView) {
+        SendMessageW(child, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
+                     LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+        const COLORREF ground = colourRef(control.background.value_or(design_.background));
+        SendMessageW(child, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ground));
+        SendMessageW(child, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ground));
+        SendMessageW(child, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colourRef(control.ink)));
+        for (std::size_t column = 0; column < control.columns.size(); ++column) {
+            const design::ListColumn& designed = control.columns[column];
+            std::wstring caption = widen(designed.caption);
+            LVCOLUMNW item{};
+            item.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
+            item.fmt = designed.align == design::Align::Right    ? LVCFMT_RIGHT
+                       : designed.align == design::Align::Centre ? LVCFMT_CENTER
+                                                                 : LVCFMT_LEFT;
+            item.cx = px(designed.width);
+            item.pszText = caption.data();
+            item.iSubItem = static_cast<int>(column);
+            SendMessageW(child, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&item));
+        }
+    }
+}
+
+void DesignedWindow::registerCanvasClass(HINSTANCE instance)
+{
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(instance, kCanvasClass, &existing)) return;
+    WNDCLASSEXW canvasClass{};
+    canvasClass.cbSize = sizeof canvasClass;
+    canvasClass.style = CS_DBLCLKS;
+    canvasClass.lpfnWndProc = canvasProc;
+    canvasClass.hInstance = instance;
+    canvasClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    canvasClass.lpszClassName = kCanvasClass;
+    RegisterClassExW(&canvasClass);
+}
+
+LRESULT CALLBACK DesignedWindow::canvasProc(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* self = reinterpret_cast<DesignedWindow*>(GetWindowLongPtrW(canvas, GWLP_USERDATA));
+    if (!self || message == WM_NCDESTROY) return DefWindowProcW(canvas, message, wParam, lParam);
+    const std::size_t position = self->positionOf(canvas);
+    if (position == std::string_view::npos) return DefWindowProcW(canvas, message, wParam, lParam);
+    try {
+        return self->canvasMessage(position, canvas, message, wParam, lParam);
+    } catch (const std::exception& fault) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            reportFault(nullptr, fault);
+        }
+        PostQuitMessage(kFaultExitCode);
+        return 0;
+    }
+}
+
+LRESULT DesignedWindow::canvasMessage(std::size_t position, HWND canvas, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT paint{};
+        HDC target = BeginPaint(canvas, &paint);
+        RECT client{};
+        GetClientRect(canvas, &client);
+        // Drawn apart and copied in one go, as the clear labels are.
+        HDC dc = CreateCompatibleDC(target);
+        HBITMAP picture = CreateCompatibleBitmap(target, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
+        HGDIOBJ previous = SelectObject(dc, picture);
+        const design::Control& control = design_.controls[position];
+        FillRect(dc, &client, brushes_.brush(control.background.value_or(design_.background)));
+        paintCanvas(position, dc, client);
+        if (GetFocus() == canvas) {
+            SetTextColor(dc, RGB(0, 0, 0));
+            SetBkColor(dc, RGB(255, 255, 255));
+            DrawFocusRect(dc, &client);
+        }
+        BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+        SelectObject(dc, previous);
+        DeleteObject(picture);
+        DeleteDC(dc);
+        EndPaint(canvas, &paint);
+        return 0;
+    }
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        InvalidateRect(canvas, nullptr, FALSE);
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (GetWindowLongPtrW(canvas, GWL_STYLE) & WS_TABSTOP) SetFocus(canvas);
+        return 0;
+    default:
+        return DefWindowProcW(canvas, message, wParam, lParam);
     }
 }
 
@@ -233,6 +375,11 @@ void DesignedWindow::createToolTips()
         }
         SendMessageW(toolTips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
+}
+
+HFONT DesignedWindow::fontAt(const design::Font& font)
+{
+    return fonts_->font(font);
 }
 
 HFONT DesignedWindow::fontOf(std::size_t position)
@@ -275,14 +422,14 @@ SIZE textExtent(HWND child, const std::wstring& given = {})
 
 } // namespace
 
-void DesignedWindow::fitFont(std::size_t position, const std::wstring& source)
+void DesignedWindow::fitFont(std::size_t position, const std::wstring& source, std::optional<LONG> within)
 {
     const design::Control& control = design_.controls[position];
     HWND child = children_[position];
     fittedFor_[position] = source;
     fittedHeights_[position].reset();
     const RECT box = boxOf(position);
-    const LONG room = box.right - box.left - 2 * GetSystemMetricsForDpi(SM_CXBORDER, dpi_);
+    const LONG room = within.value_or(box.right - box.left - 2 * GetSystemMetricsForDpi(SM_CXBORDER, dpi_));
     const int designed = static_cast<int>(std::lround(control.font.points * dpi_ / 72.0));
     HDC dc = GetDC(child);
     for (int height = designed; height > 1; --height) {
@@ -297,11 +444,39 @@ void DesignedWindow::fitFont(std::size_t position, const std::wstring& source)
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(position)), FALSE);
 }
 
+std::wstring DesignedWindow::shownText(std::size_t position) const
+{
+    const std::wstring text = windowText(children_[position]);
+    if (design_.controls[position].buddy.empty()) return text;
+    std::wstring shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size()) ++i; // "&&" shows one
+        shown += text[i];
+    }
+    return shown;
+}
+
+bool DesignedWindow::keepInside(std::size_t position, const RECT& fitted)
+{
+    const design::Control& control = design_.controls[position];
+    if (control.kind != design::Kind::Label || control.border || control.autoSize ||
+        control.align != design::Align::Left) {
+        return false;
+    }
+    // Fitted again only where the text does not fit at the designed size (as
+    // the label draws it now, it reaches past the window's edge) or the
+    // label is drawn smaller already: this runs on every counter's change.
+    const LONG edge = px(design_.clientWidth);
+    if (!fittedHeights_[position] && fitted.right <= edge) return false;
+    fitFont(position, shownText(position), edge - boxOf(position).left);
+    return true;
+}
+
 RECT DesignedWindow::fittedBox(std::size_t position, RECT box) const
 {
     const design::Control& control = design_.controls[position];
     HWND child = children_[position];
-    const SIZE extent = textExtent(child);
+    const SIZE extent = textExtent(child, control.buddy.empty() ? std::wstring() : shownText(position));
     const int edge = control.border ? 2 * GetSystemMetricsForDpi(SM_CXBORDER, dpi_) : 0;
     LONG width = extent.cx + edge;
     const LONG height = extent.cy + edge;
@@ -364,6 +539,10 @@ void DesignedWindow::layout()
     for (std::size_t position = 0; position < children_.size(); ++position) {
         HWND child = children_[position];
         if (!child) continue;
+        const bool clearOfBorder =
+            design_.controls[position].kind == design::Kind::Label && !design_.controls[position].border;
+        // Found again at this dpi.
+        if (clearOfBorder) fittedHeights_[position].reset();
         SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(position)), FALSE);
         if (design_.controls[position].kind == design::Kind::Label && design_.controls[position].border) {
             // The size at this dpi for the text the label's size was found for.
@@ -371,8 +550,19 @@ void DesignedWindow::layout()
         }
         RECT box = boxOf(position);
         if (design_.controls[position].kind == design::Kind::Label) box = fittedBox(position, box);
+        if (clearOfBorder && keepInside(position, box)) box = fittedBox(position, boxOf(position));
         if (design_.controls[position].kind == design::Kind::Option) box = fittedOption(position, box);
+        if (design_.controls[position].kind == design::Kind::ComboBox) {
+            placeCombo(position, box);
+            continue;
+        }
         MoveWindow(child, box.left, box.top, box.right - box.left, box.bottom - box.top, TRUE);
+        if (design_.controls[position].kind == design::Kind::ListView) {
+            const auto& columns = design_.controls[position].columns;
+            for (std::size_t column = 0; column < columns.size(); ++column) {
+                SendMessageW(child, LVM_SETCOLUMNWIDTH, column, MAKELPARAM(px(columns[column].width), 0));
+            }
+        }
         if (toolTips_ && design_.controls[position].kind == design::Kind::Frame &&
             !design_.controls[position].toolTip.empty()) {
             TTTOOLINFOW tool{};
@@ -387,6 +577,29 @@ void DesignedWindow::layout()
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
+void DesignedWindow::placeCombo(std::size_t position, const RECT& box)
+{
+    // A drop-down list's own height is its font's and its item's: the item
+    // height is set so that the closed box has the designed height, found
+    // by trying, as what the combo box adds to the height asked for is its
+    // own (Wine adds two pixels Windows does not). The height given to the
+    // window is that of the list when dropped down.
+    HWND combo = children_[position];
+    const LONG designed = box.bottom - box.top;
+    const auto items = static_cast<LONG>(std::max<std::size_t>(design_.controls[position].items.size(), 1));
+    const auto list = static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    auto asked = static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    for (int round = 0; round < 4; ++round) {
+        MoveWindow(combo, box.left, box.top, box.right - box.left, designed + items * list + 2 * px(15), TRUE);
+        RECT closed{};
+        GetWindowRect(combo, &closed);
+        const LONG shown = closed.bottom - closed.top;
+        if (shown == designed) break;
+        asked = std::max<LONG>(asked + designed - shown, 1);
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), asked);
+    }
+}
+
 void DesignedWindow::fitLabel(std::size_t position)
 {
     HWND child = control(position);
@@ -398,7 +611,8 @@ void DesignedWindow::fitLabel(std::size_t position)
                           source.compare(source.size() - text.size(), text.size(), text) == 0;
         if (!rest) fitFont(position, text);
     }
-    const RECT box = fittedBox(position, boxOf(position));
+    RECT box = fittedBox(position, boxOf(position));
+    if (!design_.controls[position].border && keepInside(position, box)) box = fittedBox(position, boxOf(position));
     RECT now{};
     GetWindowRect(child, &now);
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&now), 2);
@@ -550,6 +764,14 @@ LRESULT DesignedWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOLORCHANGE:
         InvalidateRect(hwnd_, nullptr, TRUE);
         return 0;
+    case WM_NEXTDLGCTL: {
+        // As a dialog does: the dialog keys ask for it when a label's access
+        // key gives the keyboard to the control after the label.
+        HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                     : GetNextDlgTabItem(hwnd_, GetFocus(), wParam != 0 ? TRUE : FALSE);
+        if (target) SetFocus(target);
+        return 0;
+    }
     default:
         return DefWindowProcW(hwnd_, message, wParam, lParam);
     }

@@ -53,6 +53,12 @@ protected:
     virtual void restoreFocus();
     // After every layout, for what a window places beyond its table.
     virtual void laidOut() {}
+    // A canvas's messages (a control the window draws itself and that may
+    // take the keyboard). The default paints it through paintCanvas, off
+    // the screen and then in one go, takes the arrow keys and the keyboard
+    // on a click, and shows its focus with a dotted frame.
+    virtual LRESULT canvasMessage(std::size_t position, HWND canvas, UINT message, WPARAM wParam, LPARAM lParam);
+    virtual void paintCanvas(std::size_t /*position*/, HDC /*dc*/, const RECT& /*client*/) {}
 
     // Text colour of a control in place of its designed ink.
     void setInk(std::size_t position, COLORREF ink);
@@ -77,11 +83,17 @@ protected:
 
     HINSTANCE instance_;
     HFONT fontOf(std::size_t position);
+    // A font of the design at this window's DPI, kept with the window's.
+    HFONT fontAt(const design::Font& font);
     HWND savedFocus_ = nullptr;
 
 private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK canvasProc(HWND canvas, UINT message, WPARAM wParam, LPARAM lParam);
     static void registerClass(HINSTANCE instance, const wchar_t* name);
+    static void registerCanvasClass(HINSTANCE instance);
+    void fillControl(std::size_t position);
+    void placeCombo(std::size_t position, const RECT& box);
 
     void createControls();
     void createToolTips();
@@ -127,8 +139,15 @@ private:
     LONG inkShift(std::size_t position, HDC dc, const RECT& box, const std::wstring& text, HFONT font) const;
     RECT fittedOption(std::size_t position, RECT box) const;
     // The largest size, up to the designed one, at which the label with a
-    // border at position shows all of source; its font then goes to the label.
-    void fitFont(std::size_t position, const std::wstring& source);
+    // border at position shows all of source (or in room pixels); its font
+    // then goes to the label.
+    void fitFont(std::size_t position, const std::wstring& source, std::optional<LONG> room = std::nullopt);
+    // A label without a border grows with its text, but never past the
+    // window's right edge: a text that would reach beyond it (its box as
+    // fitted) is drawn smaller. Whether its font was fitted again.
+    bool keepInside(std::size_t position, const RECT& fitted);
+    // The text a label shows: an access key's "&" is no character of it.
+    std::wstring shownText(std::size_t position) const;
 
     const design::Window& design_;
     HWND hwnd_ = nullptr;

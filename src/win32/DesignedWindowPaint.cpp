@@ -162,12 +162,13 @@ void DesignedWindow::paintClearLabel(HWND label, HDC target)
                                                                    : DT_LEFT;
         // Set where its ink stays inside its box, and cut at the box: a
         // label shows nothing outside it, also where it overlaps another.
+        // A label with an access key underlines it, as the system's label does.
+        const UINT prefix = control.buddy.empty() ? DT_NOPREFIX : 0;
         RECT place = box;
         OffsetRect(&place, inkShift(position, dc, box, text, fontOf(position)), 0);
         const int saved = SaveDC(dc);
         IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &place,
-                  align | DT_NOCLIP | DT_NOPREFIX | DT_EXPANDTABS);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &place, align | DT_NOCLIP | prefix | DT_EXPANDTABS);
         RestoreDC(dc, saved);
         SelectObject(dc, previous);
     }

@@ -5,6 +5,8 @@
 #include "MessageLoop.h"
 #include "QuestionBox.h"
 #include "Text.h"
+#include "frmRecords.h"
+#include "lesson/PromptSources.h"
 #include "lesson/TypedKeys.h"
 
 #include <imm.h>
@@ -52,11 +54,15 @@ private:
     WindowShell& shell_;
 };
 
+// Posted to the window itself: the records' notices may be shown now.
+constexpr UINT kOfferNoticesMessage = kRecordsOutcomeMessage + 1;
+
 } // namespace
 
 frmTyping::frmTyping(HINSTANCE instance, SoundPlayer& sound, RandomSource& random, std::int64_t tickMicros,
-                     HelpViewer helpViewer)
-    : DesignedWindow(instance, design::kTyping), helpViewer_(std::move(helpViewer)), schedule_(tickMicros)
+                     HelpViewer helpViewer, PlayerRecords* records)
+    : DesignedWindow(instance, design::kTyping), helpViewer_(std::move(helpViewer)), schedule_(tickMicros),
+      records_(records)
 {
     fieldPositions_.fill(kNone);
     optionPositions_.fill(kNone);
@@ -79,6 +85,10 @@ frmTyping::frmTyping(HINSTANCE instance, SoundPlayer& sound, RandomSource& rando
     shell_ = std::make_unique<WindowShell>(
         instance, hwnd(), [this](int code) { exitProgram(code); }, [this] { settleKeyboard(); });
     lesson_ = std::make_unique<Lesson>(static_cast<Display&>(*this), sound, *shell_, random);
+    if (records_) {
+        records_->tellWindow(hwnd());
+        lesson_->setLog(&records_->log());
+    }
     savedFocus_ = control(startPosition_);
     // The load step: mode "cpp", option 1 with its cue. A fault here leaves
     // the constructor for the program to tell.
@@ -252,6 +262,8 @@ std::vector<HWND> frmTyping::keyboardControls() const
 void frmTyping::settleKeyboard()
 {
     if (exiting_ || !hwnd()) return;
+    // Whatever was open has just closed, or the lesson changed its state.
+    if (notices_.waiting()) offerNotices();
     const std::vector<HWND> controls = keyboardControls();
     const bool controlCanTakeIt =
         std::any_of(controls.begin(), controls.end(), [](HWND c) { return IsWindowEnabled(c) != FALSE; });
@@ -308,6 +320,42 @@ void frmTyping::typed(wchar_t unit)
     }
 }
 
+// --- The records' notices -------------------------------------------------
+
+void frmTyping::recordsOutcomes()
+{
+    if (!records_) return;
+    bool fresh = false;
+    for (const StoreOutcome& outcome : records_->takeOutcomes()) fresh = notices_.add(outcome) || fresh;
+    if (fresh) offerNotices();
+}
+
+void frmTyping::offerNotices()
+{
+    // Shown from the message loop, never from inside a handler of the
+    // lesson: the box runs a loop of its own.
+    if (noticeOffered_ || exiting_) return;
+    noticeOffered_ = PostMessageW(hwnd(), kOfferNoticesMessage, 0, 0) != FALSE;
+}
+
+bool frmTyping::noticeCanShow() const
+{
+    if (exiting_ || faulted_ || inMenu_) return false;
+    // A modal window or box of ours keeps the main window disabled.
+    if (!IsWindowEnabled(hwnd()) || !IsWindowVisible(hwnd())) return false;
+    const LessonState state = lesson_->state();
+    return state == LessonState::Idle || state == LessonState::Over;
+}
+
+void frmTyping::showNotices()
+{
+    noticeOffered_ = false;
+    if (!notices_.waiting() || !noticeCanShow()) return;
+    const std::string text = notices_.take();
+    showNotice(hwnd(), text, MB_ICONWARNING);
+    settleKeyboard();
+}
+
 // --- Commands ------------------------------------------------------------
 
 void frmTyping::command(int id, int notification, HWND from)
@@ -344,6 +392,11 @@ void frmTyping::menuCommand(std::string_view item)
 {
     if (item == "menuGameStart") {
         guarded([this] { lesson_->startOver(); });
+    } else if (item == "mnuRecords") {
+        // Like the version window: the lesson goes on behind it, and one that
+        // ends meanwhile keeps its result window back until it is closed.
+        const ResultHold hold(*shell_);
+        showRecords();
     } else if (item == "menuEnd") {
         const ResultHold hold(*shell_);
         guarded([this] { lesson_->quit(); });
@@ -355,6 +408,20 @@ void frmTyping::menuCommand(std::string_view item)
         guarded([this] { showHelp(hwnd(), helpViewer_); });
     }
     settleKeyboard();
+}
+
+void frmTyping::showRecords()
+{
+    int mode = kFirstMode;
+    for (std::size_t i = 0; i < kModes.size(); ++i) {
+        if (kModes[i].key == lesson_->gameMode()) mode = kFirstMode + static_cast<int>(i);
+    }
+    // What the reading finds is told over the records window at once, and
+    // counts as told for the rest of the run.
+    frmRecords window(instance_, hwnd(), records_, mode, [this](HWND over, const StoreOutcome& outcome) {
+        if (notices_.add(outcome)) showNotice(over, notices_.take(), MB_ICONWARNING);
+    });
+    runModal(window, hwnd());
 }
 
 LRESULT frmTyping::handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -382,8 +449,18 @@ LRESULT frmTyping::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_ENTERMENULOOP:
+        inMenu_ = true;
+        return 0;
     case WM_EXITMENULOOP:
+        inMenu_ = false;
         settleKeyboard();
+        return 0;
+    case kRecordsOutcomeMessage:
+        recordsOutcomes();
+        return 0;
+    case kOfferNoticesMessage:
+        showNotices();
         return 0;
     case WM_CLOSE:
         // The title bar's close ends the program, in a lesson or not.

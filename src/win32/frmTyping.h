@@ -5,6 +5,7 @@
 
 #include "DesignedWindow.h"
 #include "Fault.h"
+#include "PlayerRecords.h"
 #include "ShowHelp.h"
 #include "WindowShell.h"
 #include "lesson/Display.h"
@@ -27,9 +28,10 @@ namespace vorantel::win32 {
 class frmTyping final : public DesignedWindow, private Display {
 public:
     // Builds the window (hidden) and runs its load step. tickMicros: the
-    // lesson clock's period. The sound player and random source outlive it.
+    // lesson clock's period. The sound player, random source and records
+    // outlive it; without records no lesson is kept.
     frmTyping(HINSTANCE instance, SoundPlayer& sound, RandomSource& random, std::int64_t tickMicros,
-              HelpViewer helpViewer);
+              HelpViewer helpViewer, PlayerRecords* records = nullptr);
     ~frmTyping() override;
 
     // Shows the window centred with cmdStart holding the keyboard.
@@ -62,11 +64,20 @@ private:
     HMENU buildMenus() const;
     void command(int id, int notification, HWND from);
     void menuCommand(std::string_view item);
+    // The records window, modal, on the mode chosen now.
+    void showRecords();
     void typed(wchar_t unit);
     void clockTimer();
     void armClock();
     HWND option(int index) const;
     std::vector<HWND> keyboardControls() const;
+    // The records' notices: taken from the writer, and shown once nothing
+    // of ours is open over the main window (a box, a window, a menu) and no
+    // lesson is under way, so a box never takes a key meant for the prompt.
+    void recordsOutcomes();
+    void offerNotices();
+    bool noticeCanShow() const;
+    void showNotices();
 
     // Runs a call into the lesson; a fault is told and ends the program.
     template <class Call> void guarded(Call&& call);
@@ -80,6 +91,10 @@ private:
     TickSchedule schedule_;
     std::unique_ptr<WindowShell> shell_;
     std::unique_ptr<Lesson> lesson_;
+    PlayerRecords* records_ = nullptr;
+    RecordNotices notices_;
+    bool noticeOffered_ = false;
+    bool inMenu_ = false;
     wchar_t pendingHighSurrogate_ = 0;
     bool exiting_ = false;
     bool faulted_ = false;

@@ -442,8 +442,8 @@ void LayoutTest::menus_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QStringList>("captions");
     QTest::newRow("menuGame") << "menuGame"
-                              << "ゲーム(&G)" << QStringList{"menuGameStart", "menuEnd"}
-                              << QStringList{"始めから(&N)", "終了(&E)"};
+                              << "ゲーム(&G)" << QStringList{"menuGameStart", "mnuRecords", "menuEnd"}
+                              << QStringList{"始めから(&N)", "成績(&R)", "終了(&E)"};
     QTest::newRow("mnuHelp") << "mnuHelp"
                              << "ヘルプ(&H)" << QStringList{"mnuVersionInfo", "mnuDispHelpFile"}
                              << QStringList{"バージョン情報(&A)", "ヘルプファイルを表示(&H)"};

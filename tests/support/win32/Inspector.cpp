@@ -21,15 +21,28 @@
 //   bits HWND INDEX            a control's pixels as the screen shows them:
 //                              a row of 0 (its commonest colour) and 1 (any
 //                              other) for each row
+//   picture HWND INDEX PATH    a control's client area as shown, into a BMP file
+//   listview HWND INDEX        a list view's columns (caption, width,
+//                              alignment) and the texts of its rows
+//   combo HWND INDEX           a combo box's choices and the one chosen
+//   records PATH MODE DPI      what the records window should show of the
+//                              records file at PATH for MODE at DPI, from the
+//                              records library and the design: the figures'
+//                              texts, the list's rows, the chart's notice,
+//                              ticks, dates and points in picChart's pixels,
+//                              and every key's box in picKeys, its face
+//                              colour and its tool tip
 #include "JsonText.h"
 #include "ScreenInk.h"
 #include "support/PictureMeasures.h"
 
 #include "design/WindowDesign.h"
+#include "InspectorRecords.h"
 
 #include <windows.h>
 
 #include <cmath>
+#include <commctrl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -71,7 +84,7 @@ std::wstring textOf(HWND window)
 const design::Window* designOf(HWND window)
 {
     const std::string name = utf8(className(window));
-    for (const design::Window* w : {&design::kTyping, &design::kResult, &design::kAbout}) {
+    for (const design::Window* w : {&design::kTyping, &design::kResult, &design::kAbout, &design::kRecords}) {
         if (w->name == name) return w;
     }
     return nullptr;
@@ -184,6 +197,9 @@ std::string_view kindName(design::Kind kind)
     case design::Kind::Tile: return "Tile";
     case design::Kind::Outline: return "Outline";
     case design::Kind::Picture: return "Picture";
+    case design::Kind::ComboBox: return "ComboBox";
+    case design::Kind::ListView: return "ListView";
+    case design::Kind::Canvas: return "Canvas";
     }
     return "";
 }
@@ -532,6 +548,124 @@ std::string areaAnswer(HWND top, int index, int dpi)
            ",\"ink\":" + inkBox(inkIn(pixels, common)) + "}";
 }
 
+std::string pictureAnswer(HWND top, int index, const std::string& path)
+{
+    HWND control = controlWithId(top, kFirstControlId + index);
+    if (control == nullptr) return "{\"error\":\"no such control\"}";
+    const RECT area = clientOnScreen(control);
+    const Pixels pixels = readScreen(area);
+    if (!writeBmp(pixels, wide(path))) return "{\"error\":\"cannot write the file\"}";
+    return "{\"ok\":true,\"area\":" + box(area) + "}";
+}
+
+// Memory in another process for the messages whose pointers a control of
+// that process fills in (the list view's and the header's own messages are
+// not carried between processes).
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND window, std::size_t size) : size_(size)
+    {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (process_) memory_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    ~RemoteBuffer()
+    {
+        if (memory_) VirtualFreeEx(process_, memory_, 0, MEM_RELEASE);
+        if (process_) CloseHandle(process_);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    bool ok() const { return memory_ != nullptr; }
+    char* at(std::size_t offset) const { return static_cast<char*>(memory_) + offset; }
+    void write(std::size_t offset, const void* data, std::size_t size) const
+    {
+        WriteProcessMemory(process_, at(offset), data, size, nullptr);
+    }
+    void read(std::size_t offset, void* data, std::size_t size) const
+    {
+        ReadProcessMemory(process_, at(offset), data, size, nullptr);
+    }
+
+private:
+    std::size_t size_;
+    HANDLE process_ = nullptr;
+    void* memory_ = nullptr;
+};
+
+LRESULT sent(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
+    return static_cast<LRESULT>(result);
+}
+
+std::string listviewAnswer(HWND top, int index)
+{
+    HWND list = controlWithId(top, kFirstControlId + index);
+    if (list == nullptr) return "{\"error\":\"no such control\"}";
+    constexpr std::size_t kText = 512, kChars = 1024;
+    RemoteBuffer remote(list, kText + kChars * sizeof(wchar_t));
+    if (!remote.ok()) return "{\"error\":\"no memory in the program\"}";
+    const auto text = [&]() {
+        std::wstring read(kChars, L'\0');
+        remote.read(kText, read.data(), kChars * sizeof(wchar_t));
+        read.resize(wcsnlen(read.c_str(), kChars));
+        return read;
+    };
+    HWND header = reinterpret_cast<HWND>(sent(list, LVM_GETHEADER, 0, 0));
+    const auto columns = static_cast<int>(header ? sent(header, HDM_GETITEMCOUNT, 0, 0) : 0);
+    std::string out = "{\"columns\":[";
+    for (int column = 0; column < columns; ++column) {
+        LVCOLUMNW item{};
+        item.mask = LVCF_TEXT | LVCF_FMT | LVCF_WIDTH;
+        item.pszText = reinterpret_cast<LPWSTR>(remote.at(kText));
+        item.cchTextMax = static_cast<int>(kChars);
+        remote.write(0, &item, sizeof item);
+        const wchar_t none = 0;
+        remote.write(kText, &none, sizeof none);
+        sent(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(remote.at(0)));
+        remote.read(0, &item, sizeof item);
+        const int format = item.fmt & LVCFMT_JUSTIFYMASK;
+        out += (column == 0 ? "" : ",");
+        out += "{\"caption\":" + quoted(text()) + ",\"width\":" + std::to_string(item.cx) + ",\"align\":" +
+               quoted(format == LVCFMT_RIGHT ? "Right" : format == LVCFMT_CENTER ? "Centre" : "Left") + "}";
+    }
+    out += "],\"rows\":[";
+    const auto rows = static_cast<int>(sent(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) {
+        out += (row == 0 ? "[" : ",[");
+        for (int column = 0; column < columns; ++column) {
+            LVITEMW item{};
+            item.iSubItem = column;
+            item.pszText = reinterpret_cast<LPWSTR>(remote.at(kText));
+            item.cchTextMax = static_cast<int>(kChars);
+            remote.write(0, &item, sizeof item);
+            sent(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote.at(0)));
+            out += (column == 0 ? "" : ",") + quoted(text());
+        }
+        out += "]";
+    }
+    return out + "]}";
+}
+
+std::string comboAnswer(HWND top, int index)
+{
+    HWND combo = controlWithId(top, kFirstControlId + index);
+    if (combo == nullptr) return "{\"error\":\"no such control\"}";
+    const auto count = static_cast<int>(sent(combo, CB_GETCOUNT, 0, 0));
+    std::string out = "{\"selected\":" + std::to_string(sent(combo, CB_GETCURSEL, 0, 0)) + ",\"items\":[";
+    for (int item = 0; item < count; ++item) {
+        const auto length = static_cast<std::size_t>(sent(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(item), 0));
+        std::wstring text(length + 1, L'\0');
+        sent(combo, CB_GETLBTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(wcsnlen(text.c_str(), length + 1));
+        out += (item == 0 ? "" : ",") + quoted(text);
+    }
+    return out + "]}";
+}
+
 std::string moveAnswer(HWND window, int x, int y)
 {
     if (!SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)) {
@@ -567,6 +701,10 @@ std::string answer(const std::vector<std::string>& f)
     if (command == "weight") return weightAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     if (command == "frame") return frameAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     if (command == "bits") return bitsAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()));
+    if (command == "picture") return pictureAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), arg(3));
+    if (command == "listview") return listviewAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()));
+    if (command == "combo") return comboAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()));
+    if (command == "records") return vorantel::inspector::recordsAnswer(arg(1), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     if (command == "move") return moveAnswer(parseHandle(arg(1)), std::atoi(arg(2).c_str()), std::atoi(arg(3).c_str()));
     return "{\"error\":\"unknown command\"}";
 }

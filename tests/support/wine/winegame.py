@@ -10,12 +10,17 @@ folder of vorantel.exe), VORANTEL_INSPECTOR (the inspector's .exe)."""
 import json
 import os
 import select
+import shutil
 import subprocess
+import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WINE_RUN = os.path.join(HERE, "wine-run")
 WINE_DESKTOP = os.path.join(HERE, "wine-desktop")
+
+# The windows of the game, by their classes: each a window of the design.
+GAME_WINDOWS = ("frmTyping", "frmResult", "frmAbout", "frmRecords")
 
 # Generous: Wine on a machine with every core busy may take seconds to start
 # a program or to draw.
@@ -84,6 +89,61 @@ def click(window, name):
     client = window.info["client"]
     xdotool("mousemove", str(client[0] + box[0] + box[2] // 2), str(client[1] + box[1] + box[3] // 2),
             "click", "1")
+
+
+# Where the prefix's programs find the roaming application-data folder
+# (SHGetKnownFolderPath(FOLDERID_RoamingAppData)), and its value as Wine makes it.
+USER_SHELL_FOLDERS = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
+DEFAULT_APPDATA = r"%USERPROFILE%\AppData\Roaming"
+
+
+def set_appdata(value):
+    subprocess.run([WINE_RUN, "reg", "add", USER_SHELL_FOLDERS, "/v", "AppData", "/t", "REG_EXPAND_SZ", "/d", value,
+                    "/f"], check=True, stdout=subprocess.DEVNULL, env=x_environment(), timeout=TIMEOUT)
+
+
+class AppData:
+    """A roaming application-data folder of the test's own for the programs
+    started while it is in place, so that the game keeps its records
+    (%APPDATA%\\Vorantel\\records.dat) where no other test reads or writes.
+    Wine sets %APPDATA% from the registry in every process, whatever the
+    caller's environment says, so the folder is set where Windows keeps it:
+    the user's shell folders. Every program of the prefix sees it there: the
+    tests that set it run one at a time (RESOURCE_LOCK wine_desktop) with the
+    window tests, the only others that start the game."""
+
+    def __init__(self):
+        self.path = tempfile.mkdtemp(prefix="vorantel-appdata-")
+        self.records_dir = os.path.join(self.path, "Vorantel")
+        self.records = os.path.join(self.records_dir, "records.dat")
+
+    def __enter__(self):
+        set_appdata(windows_path(self.path))
+        return self
+
+    def __exit__(self, *exc):
+        set_appdata(DEFAULT_APPDATA)
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+def utf8_shell_environment():
+    """The environment of a shell on a Linux desktop of today (a UTF-8
+    locale), in place of the run's Japanese one: the host has no ja_JP locale
+    of the C library, so Wine would take the Unix side's characters (command
+    lines, a terminal) as ASCII."""
+    env = x_environment()
+    env.pop("VORANTEL_WINE_LOCALE", None)
+    env["LC_ALL"] = "C.UTF-8"
+    return env
+
+
+def export_records(target, exe="vorantel.exe", stderr=subprocess.PIPE, env=None):
+    """Runs exe --export-records with target (a Linux path, or None for no
+    file argument); returns (status, standard error as text)."""
+    arguments = ["--export-records"] + ([windows_path(target)] if target is not None else [])
+    done = subprocess.run([WINE_RUN, os.path.join(bin_dir(), exe), *arguments], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=stderr, env=env or x_environment(), timeout=TIMEOUT)
+    return done.returncode, (done.stderr or b"").decode("utf-8", "replace")
 
 
 def started(main):
@@ -165,7 +225,7 @@ class Window:
         """Designed name (or the class and text of a control the design does
         not name) -> its control, and the control holding the focus."""
         answer = self.controls()
-        names = self.names() if self.info["class"] in ("frmTyping", "frmResult", "frmAbout") else {}
+        names = self.names() if self.info["class"] in GAME_WINDOWS else {}
         by_name = {}
         focus = None
         for c in answer["controls"]:
@@ -198,7 +258,7 @@ class Game:
 
     def game_windows(self):
         return [w for w in self.inspector.ask("windows")["windows"]
-                if w["class"] in ("frmTyping", "frmResult", "frmAbout", "#32770", "HH Parent")]
+                if w["class"] in GAME_WINDOWS + ("#32770", "HH Parent")]
 
     def window(self, class_name, title=None, timeout=TIMEOUT):
         """Waits for a visible top-level window of that class (and title)."""

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The source folders include one way only: the Qt front end uses the help
-# reader, the sound player, the design and the lesson core; the Win32 front end
-# the sound player, the design and the core; neither front end uses the other;
-# the design and the sound player use the core; the core and the help reader
-# use nothing of ours; no product folder reaches into the tests, and no
+# reader, the sound player, the records, the design and the lesson core; the
+# Win32 front end the sound player, the records, the design and the core;
+# neither front end uses the other; the sound player and the records use the
+# core, the design the core and the records (the records window's key colours
+# follow the records' steps); the core and the help reader use nothing of ours; no product folder reaches into the tests, and no
 # include climbs out of its folder with "..".
 #   include-graph.sh <source dir>
 set -euo pipefail
@@ -12,9 +13,10 @@ declare -A allowed=(
     [lesson]=""
     [help]=""
     [sound]="lesson"
-    [design]="lesson"
-    [qt]="lesson sound help design"
-    [win32]="lesson sound design"
+    [records]="lesson"
+    [design]="lesson records"
+    [qt]="lesson sound help design records"
+    [win32]="lesson sound design records"
 )
 fail=0
 for folder in "$src"/*/; do
@@ -38,4 +40,4 @@ if grep -rnE '#include "(\.\./|support/)' "$src"; then
     fail=1
 fi
 [ "$fail" = 0 ] || exit 1
-echo "PASS: src includes one way: qt -> help, sound, design, lesson; win32 -> sound, design, lesson; design -> lesson; sound -> lesson"
+echo "PASS: src includes one way: qt -> help, sound, records, design, lesson; win32 -> sound, records, design, lesson; design -> records, lesson; sound -> lesson; records -> lesson"

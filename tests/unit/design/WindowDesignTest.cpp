@@ -14,7 +14,7 @@
 namespace vorantel::design {
 namespace {
 
-const Window* const kWindows[] = {&kTyping, &kResult, &kAbout};
+const Window* const kWindows[] = {&kTyping, &kResult, &kAbout, &kRecords};
 
 bool inside(const Box& inner, int width, int height)
 {
@@ -98,6 +98,97 @@ TEST(WindowDesign, NamesAreUniqueWithinAWindow)
         }
     }
     EXPECT_EQ(find(kTyping, "noSuchControl"), nullptr);
+}
+
+TEST(WindowDesign, TheGameMenuOpensTheRecordsBetweenStartOverAndQuit)
+{
+    ASSERT_EQ(kTypingMenus[0].name, "menuGame");
+    ASSERT_EQ(kTypingMenus[0].items.size(), 3u);
+    EXPECT_EQ(kTypingMenus[0].items[0].name, "menuGameStart");
+    EXPECT_EQ(kTypingMenus[0].items[1].name, "mnuRecords");
+    EXPECT_EQ(kTypingMenus[0].items[1].caption, "成績(&R)");
+    EXPECT_EQ(kTypingMenus[0].items[2].name, "menuEnd");
+    ASSERT_EQ(kTypingMenus[1].items.size(), 2u);
+    // Every item's access key is its own within its menu.
+    for (const Menu& menu : kTypingMenus) {
+        std::vector<char> keys;
+        for (const MenuItem& item : menu.items) {
+            const auto amp = item.caption.find('&');
+            ASSERT_NE(amp, std::string_view::npos) << item.name;
+            keys.push_back(item.caption[amp + 1]);
+        }
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << menu.name;
+    }
+}
+
+TEST(WindowDesign, TheRecordsWindowOffersEveryModeAndEveryControlByKeyboard)
+{
+    EXPECT_EQ(kRecords.name, "frmRecords");
+    EXPECT_EQ(kRecords.caption, "成績");
+    EXPECT_EQ(kRecords.border, Border::FixedDialog);
+    const Control* mode = find(kRecords, "cboMode");
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->kind, Kind::ComboBox);
+    ASSERT_EQ(mode->items.size(), kModes.size());
+    for (std::size_t i = 0; i < kModes.size(); ++i) EXPECT_EQ(mode->items[i], kModes[i].caption);
+    // The mode's caption label hands its access key on to the choice.
+    const Control* caption = find(kRecords, "Label1");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->buddy, "cboMode");
+    EXPECT_NE(caption->text.find('&'), std::string_view::npos);
+    for (std::string_view name : {"cboMode", "picChart", "picKeys", "lstLessons", "cmdExport", "cmdClose"}) {
+        const Control* control = find(kRecords, name);
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_GT(control->tabOrder, 0) << name;
+    }
+    for (std::string_view name : {"lblLessons", "lblBest", "lblAverage"}) {
+        ASSERT_NE(find(kRecords, name), nullptr) << name;
+        EXPECT_EQ(find(kRecords, name)->kind, Kind::Label) << name;
+    }
+    // Esc closes it through 閉じる; no button is pressed by Enter alone.
+    int cancels = 0;
+    for (const Control& control : kRecords.controls) {
+        cancels += control.cancelButton ? 1 : 0;
+        EXPECT_FALSE(control.defaultButton) << control.name;
+    }
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(find(kRecords, "cmdClose")->cancelButton);
+    EXPECT_EQ(find(kRecords, "cmdExport")->text, "書き出し(&S)...");
+}
+
+TEST(WindowDesign, TheListsColumnsFitInsideItBesideAScrollBar)
+{
+    const Control* list = find(kRecords, "lstLessons");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->columns.size(), 6u);
+    const std::array<std::string_view, 6> captions{"日時", "タイプ数", "正解数", "ミス数", "打鍵/分", "正確率"};
+    int width = 0;
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        EXPECT_EQ(list->columns[i].caption, captions[i]);
+        width += list->columns[i].width;
+    }
+    // A vertical scroll bar of 17 pixels and the edges of 2 on each side.
+    EXPECT_LE(width + (17 + 4) * 15, list->box.width);
+}
+
+TEST(WindowDesign, TheKeyboardMapFitsItsPictureInWholePixelsAtEveryScale)
+{
+    const Control* keys = find(kRecords, "picKeys");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->box.width, kJisKeyboardWidth * kKeyQuarterTwips + 2 * kKeysInsetTwips);
+    EXPECT_EQ(keys->box.height, kJisKeyboardHeight * kKeyQuarterTwips + 2 * kKeysInsetTwips);
+    // A quarter key is 6 pixels at 96 dpi, 9 at 144, 12 at 192: whole.
+    for (int dpi : {96, 144, 192}) EXPECT_EQ(kKeyQuarterTwips * dpi % 1440, 0) << dpi;
+    // Every step has a face and a legend of its own, and the faces differ.
+    for (std::size_t i = 1; i < kKeyFaces.size(); ++i) {
+        EXPECT_NE(kKeyFaces[i], kKeyFaces[i - 1]) << i;
+    }
+    const Control* chart = find(kRecords, "picChart");
+    ASSERT_NE(chart, nullptr);
+    EXPECT_GT(chart->box.width / 15 - kChartPlotMargins.left - kChartPlotMargins.right, 400);
+    EXPECT_GT(chart->box.height / 15 - kChartPlotMargins.top - kChartPlotMargins.bottom, 100);
+    EXPECT_NE(kChartKeysLine, kChartAccuracyLine);
 }
 
 struct PixelCase {
