@@ -217,7 +217,25 @@ void KeyMap::moveFocus(int dx, int dy)
         focused_ = best;
         update();
     }
-    showFocusedTip();
+}
+
+void KeyMap::keyReleaseEvent(QKeyEvent* event)
+{
+    // The tip comes with the key's release: the toolkit hides any tip on
+    // every key press and release, so one shown on the press would go at once.
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (!event->isAutoRepeat()) showFocusedTip();
+        event->accept();
+        return;
+    default:
+        QWidget::keyReleaseEvent(event);
+    }
 }
 
 void KeyMap::showFocusedTip()
@@ -237,7 +255,6 @@ void KeyMap::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     update();
-    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) showFocusedTip();
 }
 
 void KeyMap::focusOutEvent(QFocusEvent* event)

@@ -1,8 +1,8 @@
 // picKeys: the keyboard map of a mode's misses, a Japanese 109-key keyboard
 // with each key in the colour of its share of all misses and its tool tip
 // telling them. With the keyboard, the arrow keys move a focus from key to
-// key and show the focused key's tool tip, so every key can be read without
-// a mouse. Drawn in whole device pixels at the screen's scale.
+// key and show the focused key's tool tip (as the key is let go, and when Tab
+// brings the keyboard here), so every key can be read without a mouse. Drawn in whole device pixels at the screen's scale.
 #pragma once
 
 #include "records/JisKeyboard.h"
@@ -39,6 +39,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
