@@ -5,11 +5,12 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 #include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorantel {
 namespace {
@@ -159,33 +160,58 @@ RecordsChart::Drawing RecordsChart::draw(qreal scale) const
     painter.fillRect(accuracyLeft - gap - sample, nameY - lineWidth / 2, sample, lineWidth, accuracyInk);
     paint.text(accuracyName, font, accuracyInk, accuracyLeft, nameY, -1, true);
 
-    // The two lines, clipped to the plot, with a dot on each lesson while
-    // they are few enough to tell apart.
+    // The two lines, clipped to the plot.
     painter.setClipRect(plot);
-    painter.setRenderHint(QPainter::Antialiasing, true);
     const auto drawSeries = [&](const std::vector<int>& values, const Axis& axis, const QColor& ink) {
-        QPainterPath path;
+        if (lessons > plot.width()) {
+            // More lessons than columns of pixels: each column is filled from
+            // the highest to the lowest of its lessons, joined to the last
+            // lesson of the column before: what the line would cover, in
+            // whole pixels, at the cost of one rectangle a column.
+            int column = std::numeric_limits<int>::min();
+            int highest = 0, lowest = 0, previous = 0;
+            const auto fill = [&] {
+                if (column != std::numeric_limits<int>::min()) {
+                    painter.fillRect(column - lineWidth / 2, highest - lineWidth / 2, lineWidth,
+                                     lowest - highest + lineWidth, ink);
+                }
+            };
+            for (int i = 0; i < lessons; ++i) {
+                const int x = chartX(i, lessons, plot.left(), plot.width());
+                const int y = chartY(values[static_cast<std::size_t>(i)], axis, plot.top(), plot.height());
+                if (x != column) {
+                    fill();
+                    highest = lowest = i == 0 ? y : previous;
+                    column = x;
+                }
+                highest = std::min(highest, y);
+                lowest = std::max(lowest, y);
+                previous = y;
+            }
+            fill();
+            return;
+        }
+        // Pixel centres: a line of whole pixels through each point's pixel,
+        // with a dot on each lesson while they are few enough to tell apart.
+        QPolygonF points;
         for (int i = 0; i < lessons; ++i) {
-            // Pixel centres: a line of whole pixels through the point's pixel.
-            const QPointF point(chartX(i, lessons, plot.left(), plot.width()) + 0.5,
-                                chartY(values[static_cast<std::size_t>(i)], axis, plot.top(), plot.height()) + 0.5);
-            if (i == 0) path.moveTo(point);
-            else path.lineTo(point);
+            points << QPointF(chartX(i, lessons, plot.left(), plot.width()) + 0.5,
+                              chartY(values[static_cast<std::size_t>(i)], axis, plot.top(), plot.height()) + 0.5);
         }
         QPen pen(ink, lineWidth);
         pen.setJoinStyle(Qt::RoundJoin);
         pen.setCapStyle(Qt::RoundCap);
-        painter.strokePath(path, pen);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(points);
         if (lessons <= design::kChartPointsUpTo) {
-            const qreal radius = std::max(1.0, design::kChartPointRadius * scale);
+            const qreal radius = std::max(1.0, design::kChartPointRadius * scale) + lineWidth / 2.0;
             painter.setPen(Qt::NoPen);
             painter.setBrush(ink);
-            for (int i = 0; i < lessons; ++i) {
-                const QPointF point(chartX(i, lessons, plot.left(), plot.width()) + 0.5,
-                                    chartY(values[static_cast<std::size_t>(i)], axis, plot.top(), plot.height()) + 0.5);
-                painter.drawEllipse(point, radius + lineWidth / 2.0, radius + lineWidth / 2.0);
-            }
+            for (const QPointF& point : points) painter.drawEllipse(point, radius, radius);
         }
+        painter.setRenderHint(QPainter::Antialiasing, false);
     };
     drawSeries(series_.accuracyValues, series_.accuracy, accuracyInk);
     drawSeries(series_.keysPerMinuteValues, series_.keysPerMinute, keysInk);

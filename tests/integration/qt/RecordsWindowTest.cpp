@@ -171,6 +171,7 @@ private slots:
     void listShowsTheLastLessonsNewestFirst();
     void chartIsDrawnFromTheRecordsWithEveryLabelWhole();
     void chartGivesItsNoticeForOneLessonOrNone();
+    void aLongHistoryIsDrawnInEveryColumnOfThePlot();
     void everyKeyHasItsColourStepAndToolTip();
     void arrowKeysReadEveryKeyWithoutAMouse();
     void exportWritesEveryRecord();
@@ -435,6 +436,33 @@ void RecordsWindowTest::chartGivesItsNoticeForOneLessonOrNone()
         QVERIFY(QRect(QPoint(0, 0), drawing.image.size()).contains(drawing.texts.front().ink));
         QVERIFY(drawing.plot.isNull());
     }
+}
+
+void RecordsWindowTest::aLongHistoryIsDrawnInEveryColumnOfThePlot()
+{
+    // More lessons of the mode than the plot has columns of pixels.
+    const std::vector<LessonRecord> history = vorantel::testing::progressRecords(2000);
+    RecordsFolder folder(history);
+    PlayerRecords records(folder.path);
+    frmRecords window(&records, 3);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* chart = window.findChild<RecordsChart*>(QStringLiteral("picChart"));
+    const RecordsChart::Drawing drawing = chart->draw(chart->devicePixelRatioF());
+    const ChartSeries& series = chart->series();
+    QVERIFY(static_cast<int>(series.keysPerMinuteValues.size()) > drawing.plot.width());
+    const int lessons = static_cast<int>(series.keysPerMinuteValues.size());
+    const QColor keys = qcolour(design::kChartKeysLine);
+    // Each lesson's pixel is the line's, in every column; the dates whole.
+    for (int i = 0; i < lessons; ++i) {
+        const int x = chartX(i, lessons, drawing.plot.left(), drawing.plot.width());
+        const int y = chartY(series.keysPerMinuteValues[static_cast<std::size_t>(i)], series.keysPerMinute,
+                             drawing.plot.top(), drawing.plot.height());
+        QVERIFY2(drawing.image.pixelColor(x, y) == keys, qPrintable(QStringLiteral("lesson %1 at %2, %3").arg(i).arg(x).arg(y)));
+    }
+    QVERIFY(!series.dates.empty());
+    const QRect whole(QPoint(0, 0), drawing.image.size());
+    for (const auto& drawn : drawing.texts) QVERIFY2(whole.contains(drawn.ink), qPrintable(drawn.text));
 }
 
 void RecordsWindowTest::everyKeyHasItsColourStepAndToolTip()
