@@ -30,7 +30,20 @@ public:
 PlayerRecords::PlayerRecords(std::optional<std::filesystem::path> path, QObject* parent)
     : QObject(parent), path_(std::move(path))
 {
+    // Nothing is read here: the file is opened when it is first read or
+    // added to.
     file_ = path_ ? openRecordsFile(*path_) : std::make_unique<NoRecordsFile>();
+    start();
+}
+
+PlayerRecords::PlayerRecords(std::unique_ptr<RecordsFile> file, QObject* parent)
+    : QObject(parent), file_(std::move(file))
+{
+    start();
+}
+
+void PlayerRecords::start()
+{
     store_ = std::make_unique<RecordStore>(*file_);
     // The listener runs on the writer's thread: the outcome is posted to this
     // object's thread, where the windows live. A post still queued when this
@@ -45,7 +58,9 @@ PlayerRecords::PlayerRecords(std::optional<std::filesystem::path> path, QObject*
 PlayerRecords::~PlayerRecords()
 {
     recorder_.reset();
-    // The writer's destructor writes what is queued, then ends its thread.
+    // The last lesson's record on the disk before the program ends; the
+    // writer's thread ends with it.
+    writer_->waitIdle();
     writer_.reset();
 }
 

@@ -23,6 +23,8 @@ public:
     // path: the records file; nothing where the platform gives no place for
     // it: every record is then lost, and said so.
     explicit PlayerRecords(std::optional<std::filesystem::path> path, QObject* parent = nullptr);
+    // Over a records file of the caller's (a test's, which counts its reads).
+    explicit PlayerRecords(std::unique_ptr<RecordsFile> file, QObject* parent = nullptr);
     // Writes what is still queued before it goes, so the last lesson is kept.
     ~PlayerRecords() override;
 
@@ -42,6 +44,8 @@ signals:
     void told(const vorantel::StoreOutcome& outcome);
 
 private:
+    void start();
+
     std::optional<std::filesystem::path> path_;
     std::unique_ptr<RecordsFile> file_;
     std::unique_ptr<RecordStore> store_;

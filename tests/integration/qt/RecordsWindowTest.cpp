@@ -36,6 +36,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -165,6 +166,7 @@ class RecordsWindowTest final : public QObject {
 
 private slots:
     void theMenuOpensItBetweenStartOverAndQuit();
+    void startUpReadsNoRecordsTheWindowDoes();
     void layoutIsTheDesigns();
     void keyboardOrderAndAccessKey();
     void figuresOfTheChosenMode();
@@ -201,6 +203,50 @@ void RecordsWindowTest::theMenuOpensItBetweenStartOverAndQuit()
     chooseMenuItem(rig, Qt::Key_G, Qt::Key_R);
     QVERIFY(shown->done());
     QCOMPARE(lessons, 0);
+}
+
+// The real file, counting how often it is read and locked.
+class CountingFile final : public RecordsFile {
+public:
+    explicit CountingFile(const fs::path& path) : file_(openRecordsFile(path)) {}
+    FileRead read() override
+    {
+        ++reads;
+        return file_->read();
+    }
+    Lock lock(std::span<const std::uint8_t> initial, Wait wait) override
+    {
+        ++locks;
+        return file_->lock(initial, wait);
+    }
+    std::string name() const override { return file_->name(); }
+    std::atomic<int> reads{0}, locks{0};
+
+private:
+    std::unique_ptr<RecordsFile> file_;
+};
+
+void RecordsWindowTest::startUpReadsNoRecordsTheWindowDoes()
+{
+    RecordsFolder folder(vorantel::testing::progressRecords(500));
+    auto counted = std::make_unique<CountingFile>(folder.path);
+    CountingFile& file = *counted;
+    PlayerRecords records(std::move(counted));
+    WindowRig rig;
+    rig.window->setRecords(&records);
+    QCoreApplication::processEvents();
+    QCOMPARE(file.reads.load(), 0);
+    QCOMPARE(file.locks.load(), 0);
+    int lessons = 0;
+    auto shown = whenModalOpens(QStringLiteral("frmRecords"), [&](QWidget* window) {
+        lessons = qobject_cast<frmRecords*>(window)->view().summary.lessons;
+        window->close();
+    });
+    chooseMenuItem(rig, Qt::Key_G, Qt::Key_R);
+    QVERIFY(shown->done());
+    QCOMPARE(file.reads.load(), 1);
+    QCOMPARE(file.locks.load(), 0);
+    QVERIFY(lessons > 0);
 }
 
 void RecordsWindowTest::layoutIsTheDesigns()
