@@ -7,10 +7,13 @@
 #include "GnomeSettings.h"
 #include "Icons.h"
 #include "PlatformChoice.h"
+#include "PlayerRecords.h"
 #include "WaylandModalDialogs.h"
 #include "frmTyping.h"
 
 #include "lesson/Random.h"
+#include "records/ExportCommand.h"
+#include "records/RecordsPath.h"
 #include "sound/CuePlayer.h"
 
 #include <QtGlobal>
@@ -18,8 +21,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vorantel {
 namespace {
@@ -59,10 +64,33 @@ void choosePlatform()
     }
 }
 
+// --export-records FILE: the export alone, before anything of the toolkit
+// is made, so that it runs without a display. Nothing when the game is to be
+// played.
+std::optional<int> runCommandLine(int argc, char** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    const ExportRequest request = exportRequest(arguments);
+    if (!request.wanted) {
+        return std::nullopt;
+    }
+    if (!request.error.empty()) {
+        std::cerr << request.error << std::endl;
+        return kExportTargetUnwritable;
+    }
+    const int status = exportRecords(defaultRecordsPath(), std::filesystem::path(request.target), std::cerr);
+    std::cerr.flush();
+    return status;
+}
+
 } // namespace
 
 int runProgram(int argc, char** argv, std::chrono::milliseconds tickInterval)
 {
+    if (const std::optional<int> exported = runCommandLine(argc, argv)) {
+        return *exported;
+    }
     choosePlatform();
     ClientDecorations::prepare();
     // Before any font is made, so every label draws in a Japanese face.
@@ -86,9 +114,14 @@ int runProgram(int argc, char** argv, std::chrono::milliseconds tickInterval)
     if (ClientDecorations::wanted(qPrintable(QGuiApplication::platformName()))) new ClientDecorations(app);
 
     try {
+        // The records are only opened here; they are read when the records
+        // window opens, not at start-up. Last to go: the writer finishes the
+        // record of a lesson that has just ended before the program ends.
+        PlayerRecords records(defaultRecordsPath());
         const auto sound = createCuePlayer();
         ClockSeededRandom random;
         frmTyping window(*sound, random, tickInterval);
+        window.setRecords(&records);
         QObject::connect(&window, &frmTyping::exitRequested, &app,
                          [](int exitCode) { QCoreApplication::exit(exitCode); });
         window.show();

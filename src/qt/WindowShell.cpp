@@ -2,6 +2,7 @@
 
 #include "frmResult.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -91,6 +92,9 @@ int WindowShell::showModal(QDialog& window)
     const int answer = window.exec();
     if (owner_->isVisible()) {
         owner_->activateWindow();
+    }
+    if (modalsClosed_ && QApplication::activeModalWidget() == nullptr) {
+        modalsClosed_();
     }
     return answer;
 }

@@ -34,12 +34,17 @@ public:
     // the main window back the keyboard, which a desktop without a window
     // manager would otherwise leave with nobody.
     int showModal(QDialog& window);
+    // Called each time a modal window or box of the main window has closed
+    // and none is open any more: what waited for the player's attention may
+    // be shown then.
+    void setOnModalsClosed(std::function<void()> call) { modalsClosed_ = std::move(call); }
 
 private:
     void openResult(const MissTally& tally);
 
     QWidget* owner_;
     std::function<void()> endProgram_;
+    std::function<void()> modalsClosed_;
     bool holding_ = false;
     std::optional<MissTally> held_;
 };

@@ -10,15 +10,21 @@
 #include "Twips.h"
 #include "DesignedWindow.h"
 #include "EtchedFrame.h"
+#include "PlayerRecords.h"
 #include "frmAbout.h"
+#include "frmRecords.h"
 #include "lesson/PromptSources.h"
+#include "lesson/Shell.h"
+#include "records/RecordStore.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -40,6 +46,13 @@ std::vector<const design::Control*> designedOf(design::Kind kind)
         if (control.kind == kind) found.push_back(&control);
     }
     return found;
+}
+
+// The kind of a store's notice: each is told once while the game runs.
+std::string noticeKind(const StoreOutcome& outcome)
+{
+    return std::to_string(static_cast<int>(outcome.damage)) + (outcome.setAsideAs.empty() ? "-kept" : "-aside") +
+           (outcome.recordLost ? "-lost" : "") + (outcome.readFailed ? "-unread" : "");
 }
 
 } // namespace
@@ -73,6 +86,7 @@ frmTyping::frmTyping(SoundPlayer& sound, RandomSource& random, std::chrono::mill
 
     display_ = std::make_unique<WindowDisplay>(controls_);
     shell_ = std::make_unique<WindowShell>(this, [this] { exitApplication(0); });
+    shell_->setOnModalsClosed([this] { tellRecordsNotices(); });
     lesson_ = std::make_unique<Lesson>(*display_, sound, *shell_, random);
 
     controls_.cmdStart->setFocus();
@@ -280,6 +294,7 @@ void frmTyping::optMode_Click(int index)
 void frmTyping::menuGameStart_Click()
 {
     guarded([this] { lesson_->startOver(); });
+    tellRecordsNotices();
 }
 
 void frmTyping::menuEnd_Click()
@@ -288,9 +303,53 @@ void frmTyping::menuEnd_Click()
     guarded([this] { lesson_->quit(); });
 }
 
+void frmTyping::setRecords(PlayerRecords* records)
+{
+    if (records_ != nullptr) disconnect(records_, nullptr, this, nullptr);
+    records_ = records;
+    lesson_->setLog(records != nullptr ? &records->log() : nullptr);
+    if (records != nullptr) connect(records, &PlayerRecords::told, this, &frmTyping::recordsTold);
+}
+
 void frmTyping::mnuRecords_Click()
 {
-    // The records window: the item is in the menu of both builds already.
+    // Like the version window: the lesson's clock goes on meanwhile, and a
+    // lesson that ends keeps its result window back until this one closes.
+    const ResultHold hold(*this);
+    int mode = kFirstMode;
+    for (std::size_t i = 0; i < kModes.size(); ++i) {
+        if (kModes[i].key == lesson_->gameMode()) mode = kFirstMode + static_cast<int>(i);
+    }
+    frmRecords records(records_, mode, this);
+    shell_->showModal(records);
+}
+
+void frmTyping::recordsTold(const StoreOutcome& outcome)
+{
+    const std::string text = noticeText(outcome);
+    if (text.empty() || !toldKinds_.insert(noticeKind(outcome)).second) return;
+    notices_.append(QString::fromStdString(text));
+    tellRecordsNotices();
+}
+
+void frmTyping::tellRecordsNotices()
+{
+    if (notices_.isEmpty() || telling_ || exiting_ || faulted_) return;
+    // Never in the way of the keys: not while a lesson is being played, not
+    // over another window (the result window above all); its closing or the
+    // lesson's end brings the notice.
+    const LessonState state = lesson_->state();
+    if (state == LessonState::Armed || state == LessonState::Running || state == LessonState::Paused) return;
+    if (QApplication::activeModalWidget() != nullptr) return;
+    telling_ = true;
+    while (!notices_.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle), notices_.takeFirst(),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("recordsNotice"));
+        shell_->showModal(box);
+    }
+    telling_ = false;
+    settleKeyboard();
 }
 
 void frmTyping::mnuVersionInfo_Click()

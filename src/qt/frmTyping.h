@@ -8,9 +8,13 @@
 
 #include <QMainWindow>
 
+#include <QStringList>
+
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 class QButtonGroup;
@@ -18,8 +22,10 @@ class QTimer;
 
 namespace vorantel {
 
+class PlayerRecords;
 class RandomSource;
 class SoundPlayer;
+struct StoreOutcome;
 
 class frmTyping final : public QMainWindow {
     Q_OBJECT
@@ -36,6 +42,12 @@ public:
     ~frmTyping() override;
 
     const Lesson& lesson() const { return *lesson_; }
+
+    // The player's records: every lesson that reaches its end is kept there,
+    // the records window shows them, and what the store has to tell is told.
+    // None: nothing is kept (the records window shows no lessons). They
+    // outlive the window.
+    void setRecords(PlayerRecords* records);
 
 signals:
     // The program should end now with this status: 0 for End, Quit and the
@@ -64,6 +76,10 @@ private:
     void optMode_Click(int index);
     void menuGameStart_Click();
     void mnuRecords_Click();
+    // What the records' writer had to tell: told once per kind, when no
+    // lesson is being played and no other window is open.
+    void recordsTold(const StoreOutcome& outcome);
+    void tellRecordsNotices();
     void menuEnd_Click();
     void mnuVersionInfo_Click();
     void mnuDispHelpFile_Click();
@@ -95,6 +111,10 @@ private:
     std::unique_ptr<WindowDisplay> display_;
     std::unique_ptr<WindowShell> shell_;
     std::unique_ptr<Lesson> lesson_;
+    PlayerRecords* records_ = nullptr;
+    std::set<std::string> toldKinds_;
+    QStringList notices_;
+    bool telling_ = false;
     bool exiting_ = false;
     bool faulted_ = false;
     bool placed_ = false;

@@ -53,6 +53,9 @@ void FaultsTest::noDisplayIsAClearFailure()
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // The player's records, were any kept, in a folder of this test's own.
+    const QTemporaryDir data;
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VORANTEL_PROGRAM), {});
     QVERIFY(program.waitForFinished(60000));

@@ -23,6 +23,8 @@ never does. Either way the last state read is printed as shell assignments:
   options        (the game-mode options as "X Y WIDTH HEIGHT CAPTION", in
                  px of the main window's client area (below its frame),
                  one per line)
+  records_labels (while the records window is open, the texts of its
+                 labels, one per line: its figures among them)
 """
 import shlex
 import sys
@@ -34,6 +36,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 MAIN_TITLE = "Vorantel Ver. 1.0"
+RECORDS_TITLE = "成績"
 # The main window's labels in the order the window creates them (back to
 # front): only the fields the tests read are named.
 LABEL_FIELDS = {0: "prompt", 1: "japanese", 2: "message", 4: "seconds", 6: "tenths",
@@ -69,7 +72,7 @@ def children(node):
 
 def read(pid):
     app = application(pid)
-    state = {"windows": [], "modal_windows": [], "window_sizes": []}
+    state = {"windows": [], "modal_windows": [], "window_sizes": [], "records_labels": []}
     main = None
     for window in children(app):
         if window is None or window.get_role() not in WINDOW_ROLES:
@@ -85,6 +88,8 @@ def read(pid):
             state["modal_windows"].append(title)
         if title == MAIN_TITLE:
             main = window
+        if title == RECORDS_TITLE:
+            state["records_labels"] = [label.get_name() or "" for label in descendants(window, Atspi.Role.LABEL)]
     if main is None:
         raise NotReady("the main window is not in the tree")
     client = next((c for c in children(main) if c is not None and c.get_role() == Atspi.Role.FILLER), None)

@@ -1,5 +1,6 @@
 #include "RecordSamples.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vorantel::testing {
@@ -60,6 +61,37 @@ LessonRecord seededRecord(std::uint64_t seed)
             static_cast<std::int16_t>(below(s, 5) == 0 ? LessonRecord::kMaxCount : 1 + below(s, 40));
     }
     return r;
+}
+
+std::vector<LessonRecord> progressRecords(int count)
+{
+    // The keys a learner stumbles on, by mode: letters, symbols, digits.
+    static constexpr const char* kStumbles[] = {"r:;", "^_;", "qpxz", "{}|\\Q", "7890", "jkyu"};
+    std::uint64_t s = 29;
+    std::vector<LessonRecord> lessons;
+    lessons.reserve(static_cast<std::size_t>(count));
+    std::int64_t at = 1'711'929'600; // 2024-04-01T00:00:00Z
+    for (int i = 0; i < count; ++i) {
+        LessonRecord r;
+        at += 3 * 3600 + below(s, 12 * 3600);
+        r.finishedAt = {at, 540};
+        r.mode = below(s, 3) == 0 ? 1 + below(s, 6) : 3;
+        const int practice = std::min(i, 400);
+        r.typed = std::min(LessonRecord::kMaxCount, 120 + practice / 2 + below(s, 60));
+        const int permille = std::min(995, 900 + practice / 8 + below(s, 30)); // correct per thousand typed
+        r.correct = r.typed * permille / 1000;
+        r.missed = r.typed - r.correct;
+        r.tenths = 600;
+        const std::string stumbles = kStumbles[r.mode - 1];
+        for (int m = 0; m < r.missed; ++m) {
+            // Half the misses on the mode's hard keys, the rest anywhere.
+            const int slot = below(s, 2) == 0 ? stumbles[static_cast<std::size_t>(below(s, static_cast<int>(stumbles.size())))] - 32
+                                              : 'a' - 32 + below(s, 26);
+            ++r.misses[static_cast<std::size_t>(slot)];
+        }
+        lessons.push_back(r);
+    }
+    return lessons;
 }
 
 std::vector<std::vector<std::string>> parseCsv(const std::string& text)

@@ -19,6 +19,13 @@ LessonRecord largestRecord();
 // A varied valid record from seed (splitmix64), misses on up to 94 characters.
 LessonRecord seededRecord(std::uint64_t seed);
 
+// A player's lessons as they might go: count lessons across the six modes
+// (most of them in mode 3, 英小文字), a few hours apart from 2024-04-01 in
+// Tokyo, each a whole minute, getting faster and surer with some ups and
+// downs, the misses falling on a few keys more than others. The same on every
+// build, for the pictures, the benchmarks and the window tests.
+std::vector<LessonRecord> progressRecords(int count);
+
 // RFC 4180 read back: the rows of a CSV text, each a list of fields.
 // Throws std::runtime_error on text that breaks the rules.
 std::vector<std::vector<std::string>> parseCsv(const std::string& text);

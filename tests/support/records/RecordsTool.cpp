@@ -9,6 +9,8 @@
 //                                                      BYTES written, says "stopped" and waits to be killed
 //   vorantel-records-tool csv FILE                     every record of FILE as the CSV export
 //   vorantel-records-tool expect FIRST COUNT           the CSV of the seeded records, without a file
+//   vorantel-records-tool progress FILE COUNT          appends COUNT lessons of a learning player
+//                                                      (progressRecords), for pictures and timings
 //
 // Seed 0 is the largest record a lesson can make. Exit status 0; 3 when the
 // store had something to tell (on standard error).
@@ -41,7 +43,7 @@ LessonRecord record(std::uint64_t seed) { return seed == 0 ? testing::largestRec
 int usage()
 {
     std::fputs("usage: vorantel-records-tool write|write-slowly|loop FILE FIRST COUNT | stop-after FILE SEED BYTES | csv FILE | "
-               "expect FIRST COUNT\n",
+               "expect FIRST COUNT | progress FILE COUNT\n",
                stderr);
     return 2;
 }
@@ -81,6 +83,15 @@ int main(int argc, char** argv)
         RecordStore store(*file);
         for (std::uint64_t i = 0; i < number(argv[4]); ++i) {
             const StoreOutcome outcome = store.append(record(number(argv[3]) + i));
+            if (outcome.anythingToTell()) return told(outcome);
+        }
+        return 0;
+    }
+    if (command == "progress" && argc == 4) {
+        auto file = openRecordsFile(argv[2]);
+        RecordStore store(*file);
+        for (const LessonRecord& lesson : testing::progressRecords(static_cast<int>(number(argv[3])))) {
+            const StoreOutcome outcome = store.append(lesson);
             if (outcome.anythingToTell()) return told(outcome);
         }
         return 0;

@@ -138,12 +138,16 @@ chmod 700 "$home" "$runtime"
 [ "$player" = nobody ] && chown -R "nobody:$player_group" "$home" "$runtime"
 
 # The player's environment: nothing of the caller's desktop leaks in. A
-# Japanese locale where the machine has one.
+# Japanese locale where the machine has one. The XDG folders are the
+# player's home's, private to this test: so is the records file the game
+# keeps every finished lesson in ($records_file), which no other test reads
+# or writes.
 lang=C.UTF-8
 locale -a 2>/dev/null | grep -qix 'ja_JP.utf8' && lang=ja_JP.UTF-8
 player_env=(env -i "PATH=/usr/bin:/bin" "HOME=$home" "XDG_RUNTIME_DIR=$runtime" "XDG_CONFIG_HOME=$home/.config"
             "XDG_DATA_HOME=$home/.local/share" "XDG_CACHE_HOME=$home/.cache" "LANG=$lang"
             "VORANTEL_DESKTOP_TEST=$work" "PULSE_SERVER=unix:$runtime/no-sound-server")
+records_file="$home/.local/share/vorantel/records.dat"
 
 # as_player VAR=value... -- command...: runs a command as the player.
 as_player() {

@@ -38,8 +38,10 @@ while read -r lang sections; do
     headings=$(grep -E '^[^ ]' "$work/out" | sed 1d | sed '$d' | tr '\n' '|')
     [ "$headings" = "$sections" ] || fail "man -L $lang: sections '$headings', not '$sections'"
     grep -q 'vorantel.chm' "$work/out" || fail "man -L $lang does not name the help file"
+    grep -q 'records.dat' "$work/out" || fail "man -L $lang does not name the records file"
+    grep -q -- '--export-records' "$work/out" || fail "man -L $lang does not give --export-records"
 done <<'EOF_PAGES'
-en NAME|SYNOPSIS|DESCRIPTION|HOW TO PLAY|KEYS|FILES|ENVIRONMENT|EXIT STATUS|SEE ALSO|
-ja 名前|書式|説明|遊び方|キー|ファイル|環境変数|終了ステータス|関連項目|
+en NAME|SYNOPSIS|DESCRIPTION|OPTIONS|HOW TO PLAY|KEYS|FILES|ENVIRONMENT|EXIT STATUS|SEE ALSO|
+ja 名前|書式|説明|オプション|遊び方|キー|ファイル|環境変数|終了ステータス|関連項目|
 EOF_PAGES
 echo "PASS: vorantel(6) in English and Japanese renders without warnings and is found by man"

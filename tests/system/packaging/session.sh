@@ -36,6 +36,8 @@ start_session() {
     export DISPLAY=":$(head -n 1 "$work/display")" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
     export PULSE_SERVER="unix:$work/runtime/no-sound-server" QT_QPA_PLATFORM=xcb
     export DBUS_SESSION_BUS_ADDRESS=disabled:
+    # The XDG folders default to the private home: the player's records
+    # among them ($HOME/.local/share/vorantel).
     unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME WAYLAND_DISPLAY
 }
 

@@ -111,6 +111,8 @@ protected:
             {"HOME", home.path},
             {"XDG_RUNTIME_DIR", home.path + "/run"},
             {"XDG_CONFIG_HOME", home.path + "/config"},
+            // The player's records of this test alone.
+            {"XDG_DATA_HOME", home.path + "/data"},
             {"PULSE_SERVER", "unix:" + home.path + "/no-sound-server"},
             {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
         };
@@ -267,6 +269,7 @@ TEST_P(WithoutADisplay, ClearErrorAndNonZeroExit)
                                           {"QT_QPA_PLATFORM", ""},
                                           {"WAYLAND_DISPLAY", ""},
                                           {"HOME", home.path},
+                                          {"XDG_DATA_HOME", home.path + "/data"},
                                           {"XDG_RUNTIME_DIR", home.path}});
     const auto status = program.wait(60s);
     ASSERT_TRUE(status) << "the program did not end without a display";

@@ -26,7 +26,9 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 setxkbmap us
 mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 DBUS_SESSION_BUS_ADDRESS=disabled:
+# The player's records in a folder of this run's own.
+export XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
+    DBUS_SESSION_BUS_ADDRESS=disabled:
 
 "$program" 2>"$work/err" &
 app_pid=$!
