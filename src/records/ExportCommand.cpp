@@ -59,7 +59,11 @@ int exportRecords(const std::optional<std::filesystem::path>& recordsPath, const
                   std::ostream& errors)
 {
     if (!recordsPath) {
+#ifdef _WIN32
+        errors << kPrefix << "成績ファイルの場所がわかりません（アプリケーション データのフォルダーが見つかりません）。\n";
+#else
         errors << kPrefix << "成績ファイルの場所がわかりません（ホームフォルダーが見つかりません）。\n";
+#endif
         return kExportRecordsUnreadable;
     }
     const std::unique_ptr<RecordsFile> file = openRecordsFile(*recordsPath);
