@@ -221,6 +221,25 @@ int check(const char* path)
                     reading.loudStraySamples, zeros);
         return kLouderThanAnyClip;
     }
+    // A clip that stopped and then went on from the very sample it stopped
+    // at, after a silence longer than a dropout: Wine stalled it (seen for
+    // 200 ms on a loaded host: "heard only from its sample 3754" after 3752
+    // heard). The player hands waveOut each clip whole, so only Wine can.
+    std::size_t stalls = 0;
+    for (const ResumedClip& resumed : reading.resumed) {
+        for (const HeardClip& clip : reading.clips) {
+            const std::size_t stoppedAt = clip.end - clip.start;
+            if (clip.cue == resumed.cue && !clip.full && clip.end <= resumed.at &&
+                resumed.from + kWinePeriod >= stoppedAt && resumed.from <= stoppedAt + kWinePeriod) {
+                ++stalls;
+                break;
+            }
+        }
+    }
+    if (stalls > 0) {
+        std::printf("STALL: Wine held %zu clips and went on with them later; the take is judged again\n", stalls);
+        return kDropout;
+    }
     if (!reading.dropouts.empty()) {
         std::printf("DROPOUT: Wine's stream ran dry %zu times; %s\n", reading.dropouts.size(),
                     ok ? "everything else as it should be" : "the take is judged again without a dropout");
